@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up the machine when needed, builds the third-party libraries (cached) and the installer
+# with its tests. The build folder is ./build unless ORVA_BUILD_DIR says otherwise.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ORVA_BUILD_DIR:-$root/build}"
+
+bash "$root/scripts/setup-debian.sh"
+prefix="$(bash "$root/scripts/build-third-party.sh" | tail -n 1)"
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DORVA_THIRD_PARTY_DIR="$prefix" >/dev/null
+else
+  cmake -S "$root" -B "$build" -DORVA_THIRD_PARTY_DIR="$prefix" >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" -- --quiet

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite under Wine on an Xvfb display of its own.
+# Extra arguments go to ctest (for example -R app_tests).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ORVA_BUILD_DIR:-$root/build}"
+
+bash "$root/scripts/build.sh"
+
+export ORVA_FORCE_XVFB=1
+# shellcheck source=wine-session.sh
+. "$root/scripts/wine-session.sh"
+orva_wine_session_start "$build/wineprefix"
+
+# Make the prefix once (wineboot) before the tests start, then keep its wineserver running.
+"$build/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
+orva_wine_session_keep_server
+
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" "$@"

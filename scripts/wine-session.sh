@@ -1,0 +1,34 @@
+# Sourced by the scripts that run Windows programs: starts an Xvfb display when there is none
+# (or when ORVA_FORCE_XVFB=1), keeps one wineserver for the prefix while the session lasts,
+# and ends both on exit.
+#   orva_wine_session_start PREFIX
+orva_wine_session_start() {
+  export WINEPREFIX="$1"
+  export WINEDEBUG="${WINEDEBUG:--all}"
+  ORVA_XVFB_PID=""
+  if [ -z "${DISPLAY:-}" ] || [ "${ORVA_FORCE_XVFB:-0}" = 1 ]; then
+    local fifo
+    fifo="$(mktemp -u)"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    ORVA_XVFB_PID=$!
+    local number
+    read -r -t 30 number <"$fifo" || { echo "Xvfb did not start" >&2; rm -f "$fifo"; return 1; }
+    rm -f "$fifo"
+    export DISPLAY=":$number"
+  fi
+  trap orva_wine_session_stop EXIT
+}
+
+# The prefix is made on first use by wine-run.sh; afterwards one wineserver serves every run.
+orva_wine_session_keep_server() {
+  timeout 30 wineserver -p >/dev/null 2>&1 || true
+}
+
+orva_wine_session_stop() {
+  timeout 30 wineserver -k >/dev/null 2>&1 || true
+  if [ -n "${ORVA_XVFB_PID:-}" ]; then
+    kill "$ORVA_XVFB_PID" 2>/dev/null || true
+    wait "$ORVA_XVFB_PID" 2>/dev/null || true
+  fi
+}

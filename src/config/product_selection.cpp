@@ -1,0 +1,41 @@
+#include "config/product_selection.h"
+
+#include "app/installer_log.h"
+#include "package/text_utils.h"
+
+namespace orva {
+
+namespace {
+
+std::wstring NormaliseAppName(const std::wstring& name) {
+    std::wstring lower = LowerAscii(name);
+    if (lower.compare(0, 4, L"orva") != 0) lower.insert(0, L"orva");
+    return lower;
+}
+
+}  // namespace
+
+void ProductSelection::AddExcludedApp(const std::wstring& name) { exclusionList.push_back(NormaliseAppName(name)); }
+
+bool ProductSelection::IsExcludedApp(const std::wstring& fileName) const {
+    if (exclusionList.empty()) return false;
+    const std::wstring normalised = NormaliseAppName(fileName);
+    for (const std::wstring& entry : exclusionList) {
+        if (normalised.compare(0, entry.size(), entry) == 0) {
+            LogInfo(L"Exclude App: %s", entry.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+void ProductSelection::Clear() { *this = ProductSelection(); }
+
+ProductSelection& Selection() {
+    static ProductSelection selection;
+    return selection;
+}
+
+bool IsExcludedApp(const std::wstring& fileName) { return Selection().IsExcludedApp(fileName); }
+
+}  // namespace orva

@@ -1,0 +1,34 @@
+// The process-wide selection of products for a custom installation, with the exclusion list
+// that "/excludeapp" fills.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orva {
+
+class ProductSelection {
+public:
+    std::vector<std::wstring> deselectedNames;
+    std::vector<std::wstring> offeredNames;
+    std::vector<std::wstring> deselectedUninstallIds;
+    std::vector<std::wstring> exclusionList;
+    bool custom = false;
+    bool ignoreSelection = false;
+
+    // Stores the name lower-cased (A to Z only) and prefixed with "orva" when it lacks it.
+    void AddExcludedApp(const std::wstring& name);
+
+    // True when the normalised file name begins with an entry of the exclusion list;
+    // logs "Exclude App: %s" with the entry that matched.
+    bool IsExcludedApp(const std::wstring& fileName) const;
+
+    void Clear();
+};
+
+ProductSelection& Selection();
+
+// Shorthand for Selection().IsExcludedApp, as the item builders call it.
+bool IsExcludedApp(const std::wstring& fileName);
+
+}  // namespace orva

@@ -1,0 +1,187 @@
+#include "flow/main_dlg.h"
+
+#include <windows.h>
+#include <gdiplus.h>
+
+#include "app/installer_log.h"
+#include "app/installer_options.h"
+#include "app/startup.h"
+#include "config/product_selection.h"
+#include "flow/main_dlg_messages.h"
+#include "package/file_utils.h"
+#include "package/text_utils.h"
+#include "package/uninstall_registry.h"
+#include "res/resource.h"
+
+namespace orva {
+
+namespace {
+
+constexpr wchar_t kWindowTitle[] = L"Orva Installer " ORVA_VERSION_TEXT_W;
+
+// Lets the hub's WM_COPYDATA through UIPI; the function exists from Windows 7 on.
+void AllowCopyDataFromLowerIntegrity(HWND hwnd) {
+    using ChangeFilterFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    if (user32 == nullptr) return;
+    auto change = reinterpret_cast<ChangeFilterFn>(
+        reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
+    if (change != nullptr) change(hwnd, WM_COPYDATA, 1 /* MSGFLT_ALLOW */, nullptr);
+}
+
+}  // namespace
+
+HWND CMainDlg::Create() {
+    return ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAINDLG), nullptr, DialogProc,
+                                reinterpret_cast<LPARAM>(this));
+}
+
+BOOL CMainDlg::PreTranslateMessage(MSG* msg) { return hwnd_ != nullptr && ::IsDialogMessageW(hwnd_, msg); }
+
+BOOL CMainDlg::OnIdle() { return FALSE; }
+
+INT_PTR CALLBACK CMainDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CMainDlg* self = nullptr;
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<CMainDlg*>(lParam);
+        self->hwnd_ = hwnd;
+        ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    } else {
+        self = reinterpret_cast<CMainDlg*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
+    }
+    if (self == nullptr) return FALSE;
+    const INT_PTR handled = self->HandleMessage(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+        self->hwnd_ = nullptr;
+    }
+    return handled;
+}
+
+INT_PTR CMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            OnInitDialog();
+            return FALSE;  // focus is placed by the start-up itself
+        case WM_DESTROY:
+            OnDestroy();
+            return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDCANCEL:
+                case IDC_CLOSE_BUTTON:
+                    OnCancel();
+                    return TRUE;
+                case IDC_INSTALL_BUTTON:
+                    OnStartButton();
+                    return TRUE;
+                case IDC_MINIMIZE_BUTTON:
+                    ::ShowWindow(hwnd_, SW_MINIMIZE);
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
+
+void CMainDlg::OnInitDialog() {
+    const InstallerOptions& options = Options();
+
+    if (options.daemon == 1) AllowCopyDataFromLowerIntegrity(hwnd_);
+
+    localConfigFolder = PathJoin(GetExeFolder(), L"OrvaInstaller");
+    workFolder = WorkFolderPath(options.installerId);
+    N_CreateFolder(workFolder);
+
+    if (iniPath.empty()) FindLocalConfiguration();
+
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplusInput, nullptr);
+    if (CMessageLoop* loop = Module().GetMessageLoop()) {
+        loop->AddMessageFilter(this);
+        loop->AddIdleHandler(this);
+    }
+
+    stepBusy = 0;
+    retryCount = 0;
+    retryLimit = 10;
+    retryInterval = 30;
+    lastStepSucceeded = 0;
+    restartRequired = 0;
+    progressMode = 0;
+    settingsIniReady = 0;
+    settingsButtonMode =
+        HasSettingsMarker(options.installerId) && options.silent == 0 && options.daemon == 0 &&
+        options.uninstallMode == 0;
+
+    OpenLog(workFolder);
+
+    ::SetWindowTextW(hwnd_, kWindowTitle);
+    page = Page::Welcome;
+
+    UniqueHKey orvapack;
+    ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kOrvapackKey, 0, nullptr, 0,
+                      KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, orvapack.put(), nullptr);
+
+    LogDebug(L"Installer ID:%s  ", options.installerId.c_str());
+    LogDebug(L"SilentMode:%d strInstallPath:%s UseExtension:%d", options.silent, options.installPath.c_str(),
+             options.useExtension);
+
+    if (options.acceptEula == 1) {
+        LogDebug(L"The parameter /accepteula=yes, automatic install");
+        ::PostMessageW(hwnd_, WM_COMMAND, IDC_INSTALL_BUTTON, 0);
+    }
+
+    ShowMainWindow();
+
+    HWND startButton = ::GetDlgItem(hwnd_, IDC_INSTALL_BUTTON);
+    if (options.uninstallMode == 1) {
+        ::EnableWindow(startButton, TRUE);
+        ::SetFocus(startButton);
+    } else {
+        ::EnableWindow(startButton, FALSE);
+    }
+}
+
+void CMainDlg::FindLocalConfiguration() {
+    WIN32_FIND_DATAW found = {};
+    UniqueFind search(::FindFirstFileW(PathJoin(localConfigFolder, L"*").c_str(), &found));
+    if (!search) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && EndsWithNoCase(found.cFileName, L".ini")) {
+            iniPath = PathJoin(localConfigFolder, found.cFileName);
+            return;
+        }
+    } while (::FindNextFileW(search.get(), &found));
+}
+
+void CMainDlg::ShowMainWindow() {
+    if (Options().silent == 1) {
+        // A hidden worker has no taskbar button either.
+        const LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+        ::SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
+        ::ShowWindow(hwnd_, SW_HIDE);
+    } else {
+        ::ShowWindow(hwnd_, SW_SHOW);
+    }
+    ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetWindowPos(hwnd_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void CMainDlg::OnDestroy() {
+    if (CMessageLoop* loop = Module().GetMessageLoop()) {
+        loop->RemoveMessageFilter(this);
+        loop->RemoveIdleHandler(this);
+    }
+    if (gdiplusToken_ != 0) {
+        Gdiplus::GdiplusShutdown(gdiplusToken_);
+        gdiplusToken_ = 0;
+    }
+    CloseLog();
+    Selection().Clear();
+    ExitOverride() = lastStepSucceeded == 1 ? 0 : -1;
+}
+
+}  // namespace orva

@@ -1,0 +1,25 @@
+#include "package/registry_utils.h"
+
+#include <cwchar>
+
+namespace orva {
+
+LSTATUS OpenMachineKey32(const std::wstring& path, REGSAM access, UniqueHKey& key) {
+    return ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, access | KEY_WOW64_32KEY, key.put());
+}
+
+LSTATUS ReadRegistryString(HKEY key, const wchar_t* name, std::wstring& value) {
+    DWORD type = 0;
+    DWORD bytes = 0;
+    LSTATUS status = ::RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes);
+    if (status != ERROR_SUCCESS) return status;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return ERROR_INVALID_PARAMETER;
+    std::wstring buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+    status = ::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&buffer[0]), &bytes);
+    if (status != ERROR_SUCCESS) return status;
+    value.assign(buffer.c_str());
+    return ERROR_SUCCESS;
+}
+
+}  // namespace orva

@@ -1,0 +1,23 @@
+// Registry helpers. The installer's own keys live in HKEY_LOCAL_MACHINE as a 32-bit program
+// sees it (under WOW6432Node on 64-bit Windows).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/unique_handle.h"
+
+namespace orva {
+
+using RegistryValues = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// Opens a key of HKEY_LOCAL_MACHINE in the 32-bit view; returns the Windows error.
+LSTATUS OpenMachineKey32(const std::wstring& path, REGSAM access, UniqueHKey& key);
+
+// REG_SZ or REG_EXPAND_SZ as text up to its first zero; another type gives ERROR_INVALID_PARAMETER.
+LSTATUS ReadRegistryString(HKEY key, const wchar_t* name, std::wstring& value);
+
+}  // namespace orva

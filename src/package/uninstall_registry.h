@@ -1,0 +1,24 @@
+// The registry that remembers installed products: their uninstall entries and the orvapack
+// maps, all in HKEY_LOCAL_MACHINE's 32-bit view.
+#pragma once
+
+#include <string>
+
+#include "package/registry_utils.h"
+
+namespace orva {
+
+constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+constexpr wchar_t kOrvapackKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\orvapack";
+// Install location (value name) -> uninstall id (value data), one value per registered main item.
+constexpr wchar_t kLocationMapKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\orvapack\\0";
+
+// The values of a key under HKEY_LOCAL_MACHINE in enumeration order; false when the key
+// cannot be opened for reading. A value that is not text gets an empty text.
+bool ReadRegistryValues(const std::wstring& keyPath, RegistryValues& values);
+
+// True when no registered product other than the given one (and the cast receiver, which does
+// not rely on the shared components) still has a "DisplayName" in its uninstall entry.
+bool SharedComponentsRemovable(const std::wstring& uninstallId);
+
+}  // namespace orva
