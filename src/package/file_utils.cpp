@@ -1,9 +1,45 @@
 #include "package/file_utils.h"
 
-#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
 #include <shlwapi.h>
 
+#include "app/installer_log.h"
+#include "base/unique_handle.h"
+#include "package/text_utils.h"
+
 namespace orva {
+
+namespace {
+
+bool PathExists(const std::wstring& path) {
+    return !path.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsDotEntry(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+void StartHidden(const std::wstring& commandLine) {
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION info = {};
+    if (::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                         &startup, &info)) {
+        ProcessHandles handles;
+        handles.Adopt(info);
+    }
+}
+
+uint64_t FileTimeSeconds(const FILETIME& time) {
+    return ((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 10000000ULL;
+}
+
+}  // namespace
 
 bool FileExists(const std::wstring& path) {
     if (path.empty()) return false;
@@ -30,6 +66,63 @@ bool N_CreateFolder(const std::wstring& path) {
     return ::GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
+bool DeleteFileForce(const std::wstring& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (!::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL)) return false;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return ::RemoveDirectoryW(path.c_str()) != FALSE;
+    }
+    return ::DeleteFileW(path.c_str()) != FALSE;
+}
+
+DWORD DeleteTree(const std::wstring& path) {
+    if (FolderExists(path)) {
+        WIN32_FIND_DATAW found = {};
+        UniqueFind search(::FindFirstFileW(PathJoin(path, L"*").c_str(), &found));
+        if (!search) return ::GetLastError();
+        do {
+            if (IsDotEntry(found.cFileName)) continue;
+            const std::wstring entry = PathJoin(path, found.cFileName);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                DeleteTree(entry);
+            } else {
+                DeleteFileForce(entry);
+            }
+        } while (::FindNextFileW(search.get(), &found));
+        search.reset();
+        DeleteFileForce(path);
+        return 1;
+    }
+    if (FileExists(path)) DeleteFileForce(path);
+    return 1;
+}
+
+void RemoveFolder(const std::wstring& path) {
+    if (path.empty()) return;
+    std::wstring list = path;
+    list.push_back(L'\0');  // the shell wants a double-zero-terminated list
+    SHFILEOPSTRUCTW operation = {};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = list.c_str();
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+    ::SHFileOperationW(&operation);
+
+    if (!PathExists(path)) return;
+    StartHidden(L"Cmd.exe /C rmdir /s/q \"" + path + L"\"");
+
+    for (int attempt = 0; attempt < 11 && PathExists(path); ++attempt) {
+        if (attempt > 0) ::Sleep(300);
+        DeleteTree(path);
+    }
+}
+
+uint64_t GetFileSize64(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 std::wstring GetExePath() {
     wchar_t path[MAX_PATH] = {};
     const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -50,6 +143,112 @@ std::wstring PathJoin(const std::wstring& a, const std::wstring& b) {
     a.copy(buffer, a.size());
     if (!::PathAppendW(buffer, b.c_str())) return a;
     return buffer;
+}
+
+std::pair<std::wstring, std::wstring> SplitParentLeaf(std::wstring path) {
+    if (!path.empty() && path.back() == L'\\') path.pop_back();
+    const size_t cut = path.find_last_of(L'\\');
+    if (cut == std::wstring::npos) return {path, std::wstring()};
+    return {path.substr(0, cut + 1), path.substr(cut + 1)};
+}
+
+// With checkPath, a folder argument that is itself a file is taken when its name matches.
+// A depth of 6 searches the folder and five levels below it; folders at the deepest level are
+// compared like files. Log mode also takes fresh (under 25 hours) "log", "txt" and "html"
+// files whose path contains the suffix: setup programs write such logs.
+DWORD FindFiles(const std::wstring& folder, const std::wstring& suffix, int depth, std::vector<std::wstring>& list,
+                bool checkPath, bool logMode) {
+    if (checkPath && FileExists(folder)) {
+        if (EndsWithNoCase(folder, suffix)) list.push_back(folder);
+        return 0;
+    }
+    if (depth <= 0) return 0;
+
+    WIN32_FIND_DATAW found = {};
+    UniqueFind search(::FindFirstFileW(PathJoin(folder, L"*").c_str(), &found));
+    if (!search) return ::GetLastError();
+    FILETIME now = {};
+    ::GetSystemTimeAsFileTime(&now);
+    do {
+        if (IsDotEntry(found.cFileName)) continue;
+        const std::wstring entry = PathJoin(folder, found.cFileName);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && depth > 1) {
+            FindFiles(entry, suffix, depth - 1, list, false, false);
+        } else if (EndsWithNoCase(found.cFileName, suffix)) {
+            list.push_back(entry);
+        } else if (logMode) {
+            const std::wstring lower = LowerAscii(entry);
+            const bool logLike = EndsWithNoCase(entry, L"log") || EndsWithNoCase(entry, L"txt") ||
+                                 EndsWithNoCase(entry, L"html");
+            const bool fresh = FileTimeSeconds(now) - FileTimeSeconds(found.ftCreationTime) < 90000;
+            if (lower.find(LowerAscii(suffix)) != std::wstring::npos && logLike && fresh) list.push_back(entry);
+        }
+    } while (::FindNextFileW(search.get(), &found));
+    return 0;
+}
+
+std::wstring NewestByCreationTime(const std::vector<std::wstring>& files) {
+    std::wstring newest;
+    ULONGLONG newestTime = 0;
+    for (const std::wstring& file : files) {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        if (!::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) continue;
+        const ULONGLONG created =
+            (static_cast<ULONGLONG>(data.ftCreationTime.dwHighDateTime) << 32) | data.ftCreationTime.dwLowDateTime;
+        if (newest.empty() || created >= newestTime) {
+            newest = file;
+            newestTime = created;
+        }
+    }
+    return newest;
+}
+
+int CountFiles(const std::wstring& folder) {
+    WIN32_FIND_DATAW found = {};
+    UniqueFind search(::FindFirstFileW(PathJoin(folder, L"*.*").c_str(), &found));
+    if (!search) return 0;
+    int count = 0;
+    do {
+        if (!IsDotEntry(found.cFileName) && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++count;
+    } while (::FindNextFileW(search.get(), &found));
+    return count;
+}
+
+std::wstring ReadTextFileUtf8(const std::wstring& path) {
+    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return std::wstring();
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return std::wstring();
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!bytes.empty() && !::ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+        return std::wstring();
+    }
+    bytes.resize(read);
+    return Utf8ToWide(bytes);
+}
+
+bool WriteAll(HANDLE file, const void* bytes, long count) {
+    if (file == nullptr || file == INVALID_HANDLE_VALUE || count <= 0) return false;
+    DWORD written = 0;
+    return ::WriteFile(file, bytes, static_cast<DWORD>(count), &written, nullptr) &&
+           written == static_cast<DWORD>(count);
+}
+
+bool IsFolderWritable(const std::wstring& folder) {
+    const std::wstring probe = PathJoin(folder, L"7DD32994-E523-48FE-8364-8EC8F0A52356");
+    if (N_CreateFolder(probe)) {
+        DeleteTree(probe);
+        return true;
+    }
+    LogDebug(L"The folder is not writable: %s", folder.c_str());
+    return false;
+}
+
+std::wstring GetInstallerProductFolder() {
+    wchar_t programFiles[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programFiles);
+    return PathJoin(programFiles, L"Orva\\OrvaInstaller");
 }
 
 }  // namespace orva

@@ -1,7 +1,12 @@
 // File and folder helpers over wide Windows paths (MAX_PATH buffers, PathAppendW semantics).
 #pragma once
 
+#include <windows.h>
+
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orva {
 
@@ -11,6 +16,17 @@ bool FolderExists(const std::wstring& path);
 // True when the folder exists afterwards; missing parents are created first.
 bool N_CreateFolder(const std::wstring& path);
 
+// Clears the attributes (read-only included), then removes the folder or deletes the file.
+bool DeleteFileForce(const std::wstring& path);
+// A folder with everything below it, or a file. 1 on success, or the Windows error when a
+// folder cannot be listed.
+DWORD DeleteTree(const std::wstring& path);
+// Shell delete, then "rmdir /s/q", then up to eleven DeleteTree attempts 300 ms apart.
+void RemoveFolder(const std::wstring& path);
+
+// Size from the attribute data; 0 when it cannot be read.
+uint64_t GetFileSize64(const std::wstring& path);
+
 // Folder of the running executable without a trailing "\"; empty when unknown.
 std::wstring GetExeFolder();
 // Full path of the running executable; empty when unknown.
@@ -18,5 +34,31 @@ std::wstring GetExePath();
 
 // PathAppendW in a MAX_PATH buffer.
 std::wstring PathJoin(const std::wstring& a, const std::wstring& b);
+
+// (parent with its trailing "\", leaf) after removing one trailing "\"; no "\" gives (path, "").
+std::pair<std::wstring, std::wstring> SplitParentLeaf(std::wstring path);
+
+// Collects files whose names end with the suffix (see the .cpp for the depth and log rules).
+// Returns 0, or the Windows error when the folder cannot be listed.
+DWORD FindFiles(const std::wstring& folder, const std::wstring& suffix, int depth, std::vector<std::wstring>& list,
+                bool checkPath, bool logMode);
+
+// The file created last (later in the list wins ties); empty when none can be opened.
+std::wstring NewestByCreationTime(const std::vector<std::wstring>& files);
+
+// Entries directly in the folder that are not folders.
+int CountFiles(const std::wstring& folder);
+
+// The whole file decoded from UTF-8; empty when it cannot be read.
+std::wstring ReadTextFileUtf8(const std::wstring& path);
+
+// One WriteFile call; true when every byte was written.
+bool WriteAll(HANDLE file, const void* bytes, long count);
+
+// True when a probe sub-folder can be made in the folder; logs "The folder is not writable: %s" otherwise.
+bool IsFolderWritable(const std::wstring& folder);
+
+// Program Files joined with "Orva\OrvaInstaller": where the installer keeps its own copy.
+std::wstring GetInstallerProductFolder();
 
 }  // namespace orva

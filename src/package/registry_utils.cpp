@@ -8,6 +8,26 @@ LSTATUS OpenMachineKey32(const std::wstring& path, REGSAM access, UniqueHKey& ke
     return ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, access | KEY_WOW64_32KEY, key.put());
 }
 
+LSTATUS EnumerateSubKeys(HKEY key, std::vector<std::wstring>& names) {
+    DWORD count = 0, maxName = 0;
+    LSTATUS status = ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &count, &maxName, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+    if (status != ERROR_SUCCESS) return status;
+    std::vector<wchar_t> name(maxName + 2);
+    for (DWORD index = 0;; ++index) {
+        DWORD length = static_cast<DWORD>(name.size());
+        status = ::RegEnumKeyExW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
+        if (status == ERROR_MORE_DATA) {
+            name.resize(name.size() * 2);
+            --index;
+            continue;
+        }
+        if (status != ERROR_SUCCESS) return status;
+        names.emplace_back(name.data(), length);
+    }
+}
+
 LSTATUS ReadRegistryString(HKEY key, const wchar_t* name, std::wstring& value) {
     DWORD type = 0;
     DWORD bytes = 0;

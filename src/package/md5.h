@@ -1,0 +1,42 @@
+// MD5 digests (RFC 1321) of files and texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orva {
+
+class CMd5 {
+public:
+    // Digest of a file, read in large blocks. With pump set, the calling thread's pending
+    // messages are dispatched between blocks, so a window on that thread stays responsive.
+    bool Md5File(const std::wstring& path, bool pump);
+    // Digest of the bytes of a narrow text; no messages are dispatched.
+    bool Md5Text(const std::string& text);
+
+    // 32 lower-case hexadecimal digits, or empty text when the computation failed (which then
+    // records "Have something wrong with MD5!" unless another error is there).
+    std::wstring Md5Result();
+    // The first error of the last computation, empty when there was none.
+    const std::wstring& Error() const { return error_; }
+
+private:
+    void Reset();
+    void Update(const uint8_t* data, size_t size);
+    void Finish();
+    void Transform(const uint8_t block[64]);
+    void RecordError(const std::wstring& text);
+
+    uint32_t state_[4] = {};
+    uint64_t bitCount_ = 0;
+    uint8_t buffer_[64] = {};
+    bool failed_ = false;
+    std::wstring result_;
+    std::wstring error_;
+};
+
+// Shorthands: the digest text, or empty text on failure.
+std::wstring Md5OfFile(const std::wstring& path, bool pump = false);
+std::wstring Md5OfText(const std::string& text);
+
+}  // namespace orva

@@ -1,0 +1,139 @@
+#include "package/file_utils.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/installer_log.h"
+#include "support/scratch_folder.h"
+#include "support/test_process.h"
+
+namespace orva {
+namespace {
+
+TEST(Folders, CreateMissingParentsAndDeleteReadOnlyTrees) {
+    test::ScratchFolder root(L"folders");
+    const std::wstring deep = root / L"A\\B\\C";
+    EXPECT_TRUE(N_CreateFolder(deep));
+    EXPECT_TRUE(FolderExists(deep));
+    EXPECT_TRUE(N_CreateFolder(deep)) << "an existing folder succeeds";
+    EXPECT_FALSE(FileExists(deep));
+
+    const std::wstring file = root.Write(L"A\\B\\C\\locked.txt", "x");
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_TRUE(DeleteFileForce(file));
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_FALSE(DeleteFileForce(L""));
+
+    root.Write(L"A\\B\\x.bin", "12345");
+    ::SetFileAttributesW((root / L"A\\B").c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(DeleteTree(root / L"A"), 1u);
+    EXPECT_FALSE(FolderExists(root / L"A"));
+}
+
+TEST(Folders, RemoveFolderRetriesAndLeavesWhatIsHeldOpen) {
+    test::ScratchFolder root(L"remove");
+    root.Write(L"app\\sub\\a.dll", "a");
+    const std::wstring held = root.Write(L"app\\held.dll", "b");
+    {
+        UniqueFile open(::CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(open.valid());
+        const ULONGLONG start = ::GetTickCount64();
+        RemoveFolder(root / L"app");
+        const ULONGLONG elapsed = ::GetTickCount64() - start;
+        EXPECT_TRUE(FileExists(held));
+        EXPECT_FALSE(FolderExists(root / L"app\\sub"));
+        EXPECT_GE(elapsed, 2500u) << "ten retries 300 ms apart";
+    }
+    RemoveFolder(root / L"app");
+    EXPECT_FALSE(FolderExists(root / L"app"));
+}
+
+TEST(Paths, SplitAndJoin) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* parent;
+        const wchar_t* leaf;
+    } cases[] = {
+        {L"C:\\Orva\\App\\", L"C:\\Orva\\", L"App"},
+        {L"C:\\Orva\\App\\main.exe", L"C:\\Orva\\App\\", L"main.exe"},
+        {L"main.exe", L"main.exe", L""},
+        {L"", L"", L""},
+    };
+    for (const auto& c : cases) {
+        const auto split = SplitParentLeaf(c.path);
+        EXPECT_EQ(split.first, c.parent) << c.path;
+        EXPECT_EQ(split.second, c.leaf) << c.path;
+    }
+    EXPECT_EQ(PathJoin(L"C:\\Orva\\", L"App"), L"C:\\Orva\\App");
+    EXPECT_EQ(PathJoin(L"C:\\Orva", L"\\App"), L"C:\\Orva\\App");
+}
+
+TEST(FindFiles, DepthSuffixAndLogMode) {
+    test::ScratchFolder root(L"find");
+    root.Write(L"Product\\orvapack.bat", "");
+    root.Write(L"Product\\bin\\myorvapack.bat", "");
+    root.Write(L"Product\\a\\b\\c\\d\\e\\deep-orvapack.bat", "");   // six levels below root
+    root.Write(L"Product\\orvapack.bat.txt", "");
+    root.Write(L"vcredist_x86_setup.log", "");
+    root.Write(L"vcredist.exe", "");
+
+    std::vector<std::wstring> found;
+    EXPECT_EQ(FindFiles(root.path(), L"ORVAPACK.BAT", 6, found, false, false), 0u);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::wstring>{root / L"Product\\bin\\myorvapack.bat", root / L"Product\\orvapack.bat"}));
+
+    found.clear();
+    FindFiles(root.path(), L"orvapack.bat", 7, found, false, false);
+    EXPECT_EQ(found.size(), 3u) << "one more level reaches the deep file";
+
+    found.clear();
+    FindFiles(root / L"Product\\orvapack.bat", L"pack.bat", 6, found, true, false);
+    EXPECT_EQ(found, (std::vector<std::wstring>{root / L"Product\\orvapack.bat"})) << "a file given as folder";
+
+    found.clear();
+    FindFiles(root.path(), L"vcredist", 1, found, false, true);
+    EXPECT_EQ(found, (std::vector<std::wstring>{root / L"vcredist_x86_setup.log"})) << "fresh setup logs only";
+
+    EXPECT_NE(FindFiles(root / L"missing", L"x", 2, found, false, false), 0u);
+}
+
+TEST(Files, SizesCountsTextAndNewest) {
+    test::ScratchFolder root(L"files");
+    const std::wstring a = root.Write(L"a.txt", "caf\xC3\xA9 \xE2\x82\xAC");
+    ::Sleep(20);
+    const std::wstring b = root.Write(L"b.txt", std::string(5000, 'b'));
+    root.Write(L"sub\\c.txt", "c");
+    EXPECT_EQ(GetFileSize64(b), 5000u);
+    EXPECT_EQ(GetFileSize64(root / L"none"), 0u);
+    EXPECT_EQ(CountFiles(root.path()), 2);
+    EXPECT_EQ(ReadTextFileUtf8(a), L"caf\u00e9 \u20ac");
+    EXPECT_EQ(ReadTextFileUtf8(root / L"none"), L"");
+    EXPECT_EQ(NewestByCreationTime({a, root / L"none", b}), b);
+    EXPECT_EQ(NewestByCreationTime({}), L"");
+
+    UniqueFile out(::CreateFileW((root / L"w.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    EXPECT_TRUE(WriteAll(out.get(), "abc", 3));
+    EXPECT_FALSE(WriteAll(out.get(), "abc", 0));
+    EXPECT_FALSE(WriteAll(INVALID_HANDLE_VALUE, "abc", 3));
+}
+
+TEST(Files, WritableProbe) {
+    test::ScratchFolder root(L"writable");
+    EXPECT_TRUE(IsFolderWritable(root.path()));
+    EXPECT_FALSE(FolderExists(root / L"7DD32994-E523-48FE-8364-8EC8F0A52356")) << "the probe is removed";
+    // A path below a file can never hold a folder.
+    const std::wstring file = root.Write(L"plain.txt", "x");
+    EXPECT_FALSE(IsFolderWritable(file + L"\\inside"));
+}
+
+TEST(Files, InstallerProductFolderIsBelowProgramFiles) {
+    EXPECT_NE(GetInstallerProductFolder().find(L"\\Orva\\OrvaInstaller"), std::wstring::npos);
+    EXPECT_EQ(GetExeFolder() + L"\\" + SplitParentLeaf(GetExePath()).second, GetExePath());
+}
+
+}  // namespace
+}  // namespace orva
