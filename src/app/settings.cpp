@@ -1,0 +1,31 @@
+#include "app/settings.h"
+
+#include "package/registry_utils.h"
+
+#ifndef ORVA_TICKET_CREDENTIAL
+#define ORVA_TICKET_CREDENTIAL ""
+#endif
+
+namespace orva {
+
+void ApplyAdministratorOverrides(InstallerSettings& settings) {
+    UniqueHKey key;
+    if (OpenMachineKey32(kSettingsKey, KEY_READ, key) != ERROR_SUCCESS) return;
+    std::wstring origin;
+    if (ReadRegistryString(key.get(), kServiceOriginValue, origin) == ERROR_SUCCESS && !origin.empty()) {
+        while (!origin.empty() && origin.back() == L'/') origin.pop_back();
+        settings.serviceOrigin = origin;
+    }
+}
+
+const InstallerSettings& Settings() {
+    static const InstallerSettings settings = [] {
+        InstallerSettings s;
+        s.ticketCredential = ORVA_TICKET_CREDENTIAL;
+        ApplyAdministratorOverrides(s);
+        return s;
+    }();
+    return settings;
+}
+
+}  // namespace orva

@@ -1,0 +1,48 @@
+// Values the installer is configured with: addresses of the maker's services and the key
+// material of its encrypted files. One place, so that nothing else spells them out.
+//
+// Key material and credentials are settings, never logged or shown.
+#pragma once
+
+#include <string>
+
+namespace orva {
+
+// Administrators (and the tests and the demo) point the installer at another web service
+// with this value under HKLM\SOFTWARE\Orva\Installer (32-bit view).
+constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\Orva\\Installer";
+constexpr wchar_t kServiceOriginValue[] = L"ServiceOrigin";
+
+struct InstallerSettings {
+    // The maker's web service: configuration, self-update, general settings, outcome report.
+    std::wstring serviceOrigin = L"https://api.orva-suite.com";
+    // Pages opened in the browser go through "<redirectOrigin>/link.php?to=<number>".
+    std::wstring redirectOrigin = L"https://www.orva-suite.com";
+    // The support ticket service of the problem report.
+    std::wstring ticketOrigin = L"https://support.orva-suite.com";
+    // The default account server when the hub's settings file names none.
+    std::wstring accountServer = L"https://account.orva-suite.com";
+
+    // Package configuration files ("orvapack.bin"): AES-256-CBC with the first 32 characters of
+    // the key GUID text as key and the first 16 of the IV GUID text as IV.
+    std::wstring packageKeyGuid = L"{5E0C7A31-9B2D-4F68-8A14-C3D97E6B2F05}";
+    std::wstring packageIvGuid = L"{A4D2618F-07C5-4B9E-9E3A-61F8B0C7D524}";
+
+    // Outcome report: the key is the MD5 text of this 36-character secret.
+    std::string reportSecret = "7c41e2b8-95d3-4a6f-b0e7-2f9d84c1a365";
+
+    // Analytics property of the usage events.
+    std::wstring analyticsTrackingId = L"UA-000000-1";
+
+    // Credential of the ticket service; comes from the build configuration, empty by default.
+    std::string ticketCredential;
+};
+
+// The process-wide settings: built-in values, with the administrator's service origin applied
+// once on first use.
+const InstallerSettings& Settings();
+
+// Reads the administrator's override into the settings (used once by Settings()).
+void ApplyAdministratorOverrides(InstallerSettings& settings);
+
+}  // namespace orva
