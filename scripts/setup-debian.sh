@@ -14,7 +14,7 @@ host_packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   libz-mingw-w64-dev nlohmann-json3-dev googletest
   wine wine64 xvfb xauth wixl
-  python3 python3-cryptography openssl
+  python3 python3-cryptography openssl bc
   7zip zip unzip
 )
 i386_packages=(wine32:i386)
