@@ -1,5 +1,7 @@
 #include "config/product_selection.h"
 
+#include <algorithm>
+
 #include "app/installer_log.h"
 #include "package/text_utils.h"
 
@@ -29,6 +31,22 @@ bool ProductSelection::IsExcludedApp(const std::wstring& fileName) const {
     return false;
 }
 
+bool ProductSelection::IsProductDeselected(const std::wstring& displayName, bool mainProduct) const {
+    if (ignoreSelection || displayName.empty()) return false;
+    if (deselectedNames.empty()) return false;
+    if (std::find(deselectedNames.begin(), deselectedNames.end(), displayName) != deselectedNames.end()) return true;
+    if (mainProduct || deselectedUninstallIds.empty()) return false;
+    for (const Action& product : products) {
+        if (product.install_data.DisplayName != displayName) continue;
+        const std::wstring& id = product.install_data.uninstallId;
+        if (std::find(deselectedUninstallIds.begin(), deselectedUninstallIds.end(), id) !=
+            deselectedUninstallIds.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ProductSelection::Clear() { *this = ProductSelection(); }
 
 ProductSelection& Selection() {
@@ -37,5 +55,9 @@ ProductSelection& Selection() {
 }
 
 bool IsExcludedApp(const std::wstring& fileName) { return Selection().IsExcludedApp(fileName); }
+
+bool IsProductDeselected(const std::wstring& displayName, bool mainProduct) {
+    return Selection().IsProductDeselected(displayName, mainProduct);
+}
 
 }  // namespace orva

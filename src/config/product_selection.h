@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "config/action.h"
+
 namespace orva {
 
 class ProductSelection {
 public:
     std::vector<std::wstring> deselectedNames;
     std::vector<std::wstring> offeredNames;
+    // The actions of a full parse of the configuration, made for the settings dialog.
+    ActionList products;
     std::vector<std::wstring> deselectedUninstallIds;
     std::vector<std::wstring> exclusionList;
     bool custom = false;
@@ -23,6 +27,11 @@ public:
     // logs "Exclude App: %s" with the entry that matched.
     bool IsExcludedApp(const std::wstring& fileName) const;
 
+    // True when the product is not to be installed: its display name was unticked, or, for a
+    // part of a product (mainProduct false), a product of the same display name was deselected
+    // by its uninstall id.
+    bool IsProductDeselected(const std::wstring& displayName, bool mainProduct) const;
+
     void Clear();
 };
 
@@ -30,5 +39,6 @@ ProductSelection& Selection();
 
 // Shorthand for Selection().IsExcludedApp, as the item builders call it.
 bool IsExcludedApp(const std::wstring& fileName);
+bool IsProductDeselected(const std::wstring& displayName, bool mainProduct);
 
 }  // namespace orva

@@ -51,4 +51,35 @@ bool SharedComponentsRemovable(const std::wstring& uninstallId) {
     return true;
 }
 
+std::vector<std::wstring> GetRegisteredUninstallIds() {
+    RegistryValues registered;
+    ReadRegistryValues(kLocationMapKey, registered);
+    std::vector<std::wstring> ids;
+    for (const auto& entry : registered) ids.push_back(entry.second);
+    return ids;
+}
+
+std::wstring FindUninstallIdByFolder(const std::wstring& folder) {
+    std::wstring wanted = folder;
+    for (wchar_t& c : wanted) {
+        if (c == L'/') c = L'\\';
+    }
+    RegistryValues registered;
+    if (!ReadRegistryValues(kLocationMapKey, registered)) return std::wstring();
+    for (const auto& entry : registered) {
+        std::wstring location = entry.first;
+        while (!location.empty() && location.back() == L'\\') location.pop_back();
+        if (location.empty() || wanted.size() < location.size()) continue;
+        // Paths compare as the file system does: ordinal, letter case ignored.
+        if (::CompareStringOrdinal(wanted.c_str(), static_cast<int>(location.size()), location.c_str(),
+                                   static_cast<int>(location.size()), TRUE) != CSTR_EQUAL) {
+            continue;
+        }
+        // A match must end at a folder boundary: C:\Orva\App holds C:\Orva\App\sub but not
+        // C:\Orva\Application, which belongs to another product.
+        if (wanted.size() == location.size() || wanted[location.size()] == L'\\') return entry.second;
+    }
+    return std::wstring();
+}
+
 }  // namespace orva

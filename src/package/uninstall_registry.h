@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "package/registry_utils.h"
 
@@ -20,5 +21,14 @@ bool ReadRegistryValues(const std::wstring& keyPath, RegistryValues& values);
 // True when no registered product other than the given one (and the cast receiver, which does
 // not rely on the shared components) still has a "DisplayName" in its uninstall entry.
 bool SharedComponentsRemovable(const std::wstring& uninstallId);
+
+// The uninstall id of every main item in the location map, in enumeration order (one per
+// registered install location, so an id registered at two locations comes twice).
+std::vector<std::wstring> GetRegisteredUninstallIds();
+
+// The uninstall id registered for the install location that holds the folder ("/" counts as
+// "\", letter case is ignored), or empty text. The first location in enumeration order that is
+// the folder itself or one of its parent folders wins.
+std::wstring FindUninstallIdByFolder(const std::wstring& folder);
 
 }  // namespace orva

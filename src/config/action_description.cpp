@@ -1,0 +1,129 @@
+#include "config/action_description.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+#include "app/installer_log.h"
+#include "package/text_utils.h"
+#include "package/uninstall_registry.h"
+
+namespace orva {
+
+namespace {
+
+constexpr wchar_t kSharedComponentsId[] = L"Orva Common";
+
+bool BeginsLikeJson(const std::wstring& text) { return !text.empty() && (text[0] == L'{' || text[0] == L'['); }
+
+std::wstring ValueText(const nlohmann::json& value) {
+    if (value.is_string()) return Utf8ToWide(value.get_ref<const std::string&>());
+    if (value.is_number_unsigned()) return std::to_wstring(value.get<std::uint64_t>());
+    if (value.is_number_integer()) return std::to_wstring(value.get<std::int64_t>());
+    if (value.is_number_float()) {
+        wchar_t text[400] = {};
+        _snwprintf(text, 399, L"%f", value.get<double>());
+        return text;
+    }
+    if (value.is_boolean()) return value.get<bool>() ? L"yes" : L"no";
+    return std::wstring();
+}
+
+ItemMap ObjectItem(const nlohmann::json& object) {
+    ItemMap item;
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        item[Utf8ToWide(member.key())] = ValueText(member.value());
+    }
+    return item;
+}
+
+// Array elements are converted like the members of the object form: a string is its text, not
+// its JSON spelling with quotes, or no comparison with it could ever succeed. An element that is
+// not an object names no item; it is logged and left out, and the other elements still count.
+std::vector<ItemMap> InstallItems(const std::wstring& description) {
+    std::vector<ItemMap> items;
+    if (!BeginsLikeJson(description)) return items;
+    const nlohmann::json parsed = nlohmann::json::parse(WideToUtf8(description), nullptr, false);
+    if (!parsed.is_discarded() && parsed.is_object()) {
+        items.push_back(ObjectItem(parsed));
+    } else if (!parsed.is_discarded() && parsed.is_array()) {
+        for (const nlohmann::json& element : parsed) {
+            if (element.is_object()) {
+                items.push_back(ObjectItem(element));
+            } else {
+                LogError(L"cannot parse action element of type %s", Utf8ToWide(element.type_name()).c_str());
+            }
+        }
+    } else {
+        LogError(L"cannot parse action: %s", description.c_str());
+    }
+    return items;
+}
+
+// Uninstall descriptions name ids, folders and step ids with strings; a value of another JSON
+// type is treated as absent.
+bool StringMember(const nlohmann::json& object, const char* key, std::wstring& value) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) return false;
+    value = Utf8ToWide(found->get_ref<const std::string&>());
+    return true;
+}
+
+// Every registered product once, in enumeration order, with the shared components last: they
+// are removed only after everything that uses them. An id registered at several locations is
+// uninstalled once (a second removal of the same entry would fail), and an empty id names none.
+std::vector<ItemMap> AllRegisteredItems() {
+    std::vector<std::wstring> ids;
+    bool sharedComponents = false;
+    for (const std::wstring& id : GetRegisteredUninstallIds()) {
+        if (id.empty()) continue;
+        if (id == kSharedComponentsId) {
+            sharedComponents = true;
+            continue;
+        }
+        bool seen = false;
+        for (const std::wstring& earlier : ids) seen = seen || earlier == id;
+        if (!seen) ids.push_back(id);
+    }
+    if (sharedComponents) ids.push_back(kSharedComponentsId);
+
+    std::vector<ItemMap> items;
+    for (const std::wstring& id : ids) items.push_back(ItemMap{{L"uninstallid", id}});
+    return items;
+}
+
+std::vector<ItemMap> UninstallItems(const std::wstring& description) {
+    if (description == L"all") return AllRegisteredItems();
+    if (!BeginsLikeJson(description)) return {ItemMap{{L"uninstallid", description}}};
+
+    const nlohmann::json parsed = nlohmann::json::parse(WideToUtf8(description), nullptr, false);
+    if (parsed.is_discarded()) {
+        LogError(L"cannot parse action: %s", description.c_str());
+        return {};
+    }
+    if (!parsed.is_object()) return {};
+
+    ItemMap item;
+    std::wstring uninstallId;
+    std::wstring folder;
+    if (StringMember(parsed, "uninstallid", uninstallId)) {
+        item[L"uninstallid"] = uninstallId;
+    } else if (StringMember(parsed, "installfolder", folder)) {
+        uninstallId = FindUninstallIdByFolder(folder);
+        if (uninstallId.empty()) return {};
+        item[L"uninstallid"] = uninstallId;
+    } else {
+        return {};
+    }
+    std::wstring id;
+    if (StringMember(parsed, "id", id)) item[L"id"] = id;
+    return {item};
+}
+
+}  // namespace
+
+std::vector<ItemMap> ParseActionDescription(const std::wstring& description, DescriptionMode mode) {
+    return mode == DescriptionMode::Install ? InstallItems(description) : UninstallItems(description);
+}
+
+}  // namespace orva
