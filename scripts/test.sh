@@ -16,5 +16,11 @@ orva_wine_session_start "$build/wineprefix"
 "$build/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
 orva_wine_session_keep_server
 
+# The local web service of the tests, stopped again when this script ends.
+# shellcheck source=test-service.sh
+. "$root/scripts/test-service.sh"
+trap 'orva_test_service_stop; orva_wine_session_stop' EXIT
+orva_test_service_start "$build"
+
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

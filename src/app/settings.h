@@ -20,6 +20,8 @@ struct InstallerSettings {
     std::wstring redirectOrigin = L"https://www.orva-suite.com";
     // The support ticket service of the problem report.
     std::wstring ticketOrigin = L"https://support.orva-suite.com";
+    // The maker's knowledge base: help articles are "<knowledgeBase>?p=<article>".
+    std::wstring knowledgeBase = L"https://support.orva-suite.com/kb/";
     // The default account server when the hub's settings file names none.
     std::wstring accountServer = L"https://account.orva-suite.com";
 
@@ -41,6 +43,11 @@ struct InstallerSettings {
 // The process-wide settings: built-in values, with the administrator's service origin applied
 // once on first use.
 const InstallerSettings& Settings();
+
+// Shorthands for the addresses of Settings().
+inline std::wstring ServiceOrigin() { return Settings().serviceOrigin; }
+inline std::wstring RedirectLinkOrigin() { return Settings().redirectOrigin; }
+inline std::wstring TicketServiceOrigin() { return Settings().ticketOrigin; }
 
 // Reads the administrator's override into the settings (used once by Settings()).
 void ApplyAdministratorOverrides(InstallerSettings& settings);

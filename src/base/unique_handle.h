@@ -87,12 +87,32 @@ struct LocalMemTraits {
     static void Close(Type h) noexcept { ::LocalFree(h); }
 };
 
+// A COM interface pointer that holds one reference.
+template <typename Interface>
+struct ComPtrTraits {
+    using Type = Interface*;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool IsValid(Type p) noexcept { return p != nullptr; }
+    static void Close(Type p) noexcept { p->Release(); }
+};
+
+template <typename Interface>
+using UniqueCom = UniqueResource<ComPtrTraits<Interface>>;
+
+struct GdiObjectTraits {
+    using Type = HGDIOBJ;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool IsValid(Type h) noexcept { return h != nullptr; }
+    static void Close(Type h) noexcept { ::DeleteObject(h); }
+};
+
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 using UniqueFile = UniqueResource<FileHandleTraits>;
 using UniqueFind = UniqueResource<FindHandleTraits>;
 using UniqueHKey = UniqueResource<RegKeyTraits>;
 using UniqueModule = UniqueResource<ModuleTraits>;
 using UniqueLocal = UniqueResource<LocalMemTraits>;
+using UniqueGdiObject = UniqueResource<GdiObjectTraits>;
 
 // Both handles of CreateProcessW, closed together.
 struct ProcessHandles {
@@ -121,5 +141,53 @@ public:
 private:
     bool open_;
 };
+
+// WinINet and WinHTTP handles are both HINTERNET (a void pointer) but are closed by different
+// functions. The two Close functions live in src/net (wininet_handle.cpp, winhttp_handle.cpp)
+// so that this header pulls neither wininet.h nor winhttp.h into every file.
+struct InternetHandleTraits {
+    using Type = void*;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool IsValid(Type h) noexcept { return h != nullptr; }
+    static void Close(Type h) noexcept;
+};
+
+struct WinHttpHandleTraits {
+    using Type = void*;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool IsValid(Type h) noexcept { return h != nullptr; }
+    static void Close(Type h) noexcept;
+};
+
+// Memory that an API hands out for GlobalFree (the WinHTTP proxy texts).
+struct GlobalMemTraits {
+    using Type = HGLOBAL;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool IsValid(Type h) noexcept { return h != nullptr; }
+    static void Close(Type h) noexcept { ::GlobalFree(h); }
+};
+
+using UniqueInternet = UniqueResource<InternetHandleTraits>;
+using UniqueWinHttp = UniqueResource<WinHttpHandleTraits>;
+using UniqueGlobal = UniqueResource<GlobalMemTraits>;
+
+// Windows CNG handles (BCRYPT_ALG_HANDLE, BCRYPT_KEY_HANDLE are void pointers). The Close
+// functions live in src/package/bcrypt_handle.cpp so that this header does not pull bcrypt.h.
+struct BCryptAlgorithmTraits {
+    using Type = void*;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool IsValid(Type h) noexcept { return h != nullptr; }
+    static void Close(Type h) noexcept;
+};
+
+struct BCryptKeyTraits {
+    using Type = void*;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool IsValid(Type h) noexcept { return h != nullptr; }
+    static void Close(Type h) noexcept;
+};
+
+using UniqueBCryptAlgorithm = UniqueResource<BCryptAlgorithmTraits>;
+using UniqueBCryptKey = UniqueResource<BCryptKeyTraits>;
 
 }  // namespace orva

@@ -1,0 +1,119 @@
+// Benchmark program: downloads one URL with the transfer engine into a file, the way the download
+// step does it (the owner's timer takes the received data every 100 ms, or every 500 ms for
+// 10,000,000 bytes and more, and writes it), and prints
+//   engine <seconds from AddRequest to finished> <bytes> <peak working set bytes> <status>
+// Run by bench/download.sh; not a test.
+#include <windows.h>
+#include <shellapi.h>
+#define PSAPI_VERSION 2
+#include <psapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "net/http_request_manager.h"
+
+namespace {
+
+using orva::FCHttpRequest;
+using orva::FCHttpRequestManager;
+
+constexpr UINT_PTR kTakeTimer = 3;
+
+class BenchOwner : public FCHttpRequestManager {
+public:
+    BenchOwner() {
+        WNDCLASSEXW windowClass = {};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = &BenchOwner::Proc;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"orva_download_bench";
+        ::RegisterClassExW(&windowClass);
+        window_ = ::CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    windowClass.hInstance, nullptr);
+        ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~BenchOwner() override { ::DestroyWindow(window_); }
+
+    int id = 0;
+    bool done = false;
+    int status = 0;
+    long long bytes = 0;
+
+protected:
+    void OnResponseHeaders(FCHttpRequest& request) override {
+        const UINT interval = request.response.contentLength < 10000000 ? 100 : 500;
+        ::SetTimer(window_, kTakeTimer, interval, nullptr);
+    }
+    void OnRequestFinished(FCHttpRequest& request) override {
+        Take(request);
+        status = request.response.statusCode;
+        ::CloseHandle(request.header.target.fileHandle);
+        request.header.target.fileHandle = INVALID_HANDLE_VALUE;
+        ::KillTimer(window_, kTakeTimer);
+        done = true;
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<BenchOwner*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self != nullptr && message == WM_TIMER && wParam == kTakeTimer) {
+            if (FCHttpRequest* request = self->FindRequest(self->id)) self->Take(*request);
+            return 0;
+        }
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    void Take(FCHttpRequest& request) {
+        request.TakeReceivedData(data_);
+        if (data_.empty()) return;
+        DWORD written = 0;
+        ::WriteFile(request.header.target.fileHandle, data_.data(), static_cast<DWORD>(data_.size()), &written,
+                    nullptr);
+        bytes += written;
+    }
+
+    HWND window_ = nullptr;
+    std::string data_;
+};
+
+}  // namespace
+
+int main() {
+    // Wide arguments without a wide entry point (the bench programs are built without -municode).
+    int argc = 0;
+    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: download_bench <url> <file>\n");
+        return 2;
+    }
+    LARGE_INTEGER frequency, start, end;
+    ::QueryPerformanceFrequency(&frequency);
+
+    BenchOwner owner;
+    orva::RequestHeader header;
+    header.url = argv[1];
+    header.target.mode = orva::kModePackage;
+    header.target.path = argv[2];
+    header.target.fileHandle = ::CreateFileW(argv[2], GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    ::QueryPerformanceCounter(&start);
+    owner.id = owner.AddRequest(header);
+    const DWORD deadline = ::GetTickCount() + 600000;
+    MSG message;
+    while (!owner.done && ::GetTickCount() < deadline) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    ::QueryPerformanceCounter(&end);
+
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof(memory);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof(memory));
+    const double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    std::printf("engine %.3f %lld %lu %d\n", seconds, owner.bytes, static_cast<unsigned long>(memory.PeakWorkingSetSize),
+                owner.status);
+    return owner.done && owner.status == 200 ? 0 : 1;
+}

@@ -1,0 +1,260 @@
+#include "net/http_request.h"
+
+#include <process.h>
+#include <wininet.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "app/installer_log.h"
+#include "net/curl_download.h"
+#include "net/curl_proxy.h"
+#include "package/text_utils.h"
+
+namespace orva {
+
+namespace {
+
+// INTERNET_OPTION_SUPPRESS_SERVER_AUTH: server authentication challenges are not answered.
+constexpr DWORD kOptionSuppressServerAuth = 104;
+// The send error that means "revocation could not be checked": retried once ignoring only that.
+constexpr DWORD kErrorRevocationUnknown = 12057;
+
+bool StillRunning(HANDLE thread) { return thread != nullptr && ::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; }
+
+HANDLE StartThread(unsigned(__stdcall* proc)(void*), void* argument) {
+    return reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, proc, argument, 0, nullptr));
+}
+
+}  // namespace
+
+FCHttpRequest::FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& requestHeader)
+    : id(requestId), eventWindow(eventWnd), header(requestHeader), startTick(::GetTickCount()) {
+    // Split the URL: scheme, host, port, and the path with its query.
+    const DWORD capacity = static_cast<DWORD>(header.url.size() + 8);
+    std::vector<wchar_t> hostBuffer(capacity), pathBuffer(capacity), extraBuffer(capacity);
+    URL_COMPONENTSW parts = {};
+    parts.dwStructSize = sizeof(parts);
+    parts.lpszHostName = hostBuffer.data();
+    parts.dwHostNameLength = capacity;
+    parts.lpszUrlPath = pathBuffer.data();
+    parts.dwUrlPathLength = capacity;
+    parts.lpszExtraInfo = extraBuffer.data();
+    parts.dwExtraInfoLength = capacity;
+    if (::InternetCrackUrlW(header.url.c_str(), 0, 0, &parts)) {
+        scheme = parts.nScheme;
+        host.assign(hostBuffer.data(), parts.dwHostNameLength);
+        path.assign(pathBuffer.data(), parts.dwUrlPathLength);
+        path.append(extraBuffer.data(), parts.dwExtraInfoLength);
+        port = parts.nPort;
+    }
+    if (port == 0) port = scheme == INTERNET_SCHEME_HTTPS ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+
+    if (!header.proxyHost.empty()) {
+        wchar_t proxy[512];
+        _snwprintf(proxy, 511, L"%s:%d", header.proxyHost.c_str(), header.proxyPort);
+        proxy[511] = L'\0';
+        session.reset(::InternetOpenW(header.agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxy, nullptr, 0));
+    } else {
+        session.reset(::InternetOpenW(header.agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    }
+    if (session && !header.proxyUser.empty()) {
+        ::InternetSetOptionW(session.get(), INTERNET_OPTION_PROXY_USERNAME, &header.proxyUser[0],
+                             static_cast<DWORD>(header.proxyUser.size()));
+    }
+    if (session && !header.proxyPassword.empty()) {
+        ::InternetSetOptionW(session.get(), INTERNET_OPTION_PROXY_PASSWORD, &header.proxyPassword[0],
+                             static_cast<DWORD>(header.proxyPassword.size()));
+    }
+
+    connectSession_ = session.get();
+    connectThread.reset(StartThread(&FCHttpRequest::ConnectThreadProc, this));
+    if (!connectThread) {
+        // Without its thread the transfer still goes through its steps, on the owner's queue.
+        Notify(kEventConnected);
+    }
+    if (header.timeoutMs != 0) ::SetTimer(eventWindow, static_cast<UINT_PTR>(id), header.timeoutMs, nullptr);
+}
+
+FCHttpRequest::~FCHttpRequest() {
+    if (header.timeoutMs != 0) ::KillTimer(eventWindow, static_cast<UINT_PTR>(id));
+    request.reset();
+    connection.reset(::InterlockedExchangePointer(const_cast<void**>(&connectedHandle_), nullptr));
+    connection.reset();
+    session.reset();
+}
+
+void FCHttpRequest::TakeReceivedData(std::string& out) { buffer.TakeAll(out); }
+
+unsigned __stdcall FCHttpRequest::ConnectThreadProc(void* self) {
+    static_cast<FCHttpRequest*>(self)->RunConnect();
+    return 0;
+}
+
+unsigned __stdcall FCHttpRequest::TransferThreadProc(void* self) {
+    static_cast<FCHttpRequest*>(self)->RunTransfer();
+    return 0;
+}
+
+void FCHttpRequest::Notify(LPARAM event) {
+    ::SendNotifyMessageW(eventWindow, kTransferEventMessage, static_cast<WPARAM>(id), event);
+}
+
+void FCHttpRequest::RunConnect() {
+    void* handle = nullptr;
+    if (aborted_ == 0) {
+        handle = ::InternetConnectW(connectSession_, host.c_str(), port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    }
+    ::InterlockedExchangePointer(const_cast<void**>(&connectedHandle_), handle);
+    Notify(kEventConnected);
+}
+
+void FCHttpRequest::OnConnected() {
+    connectThread.reset();
+    connection.reset(::InterlockedExchangePointer(const_cast<void**>(&connectedHandle_), nullptr));
+
+    DWORD flags = header.openFlags;
+    if (scheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+    if (connection) {
+        request.reset(::HttpOpenRequestW(connection.get(), VerbText(header.verb), path.c_str(), nullptr, nullptr,
+                                         nullptr, flags, 0));
+    }
+    // Certificates are verified in full: no security flag is added here.
+    if (request) ::InternetSetOptionW(request.get(), kOptionSuppressServerAuth, nullptr, 0);
+
+    transferThread.reset(StartThread(&FCHttpRequest::TransferThreadProc, this));
+    if (!transferThread) {
+        LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n",
+                 static_cast<int>(::GetLastError()));
+        Notify(kEventFinished);
+    }
+}
+
+DWORD FCHttpRequest::SendRequest() {
+    std::wstring headerText = header.headers;
+    if (header.rangeStart != 0) {
+        wchar_t range[64];
+        _snwprintf(range, 63, L"Range: bytes=%d-\r\n", static_cast<int>(header.rangeStart));
+        range[63] = L'\0';
+        headerText += range;
+    }
+    void* body = header.postData.empty() ? nullptr : &header.postData[0];
+    const HINTERNET handle = request.get();
+    auto send = [&]() -> DWORD {
+        if (aborted_ != 0) return ERROR_INTERNET_OPERATION_CANCELLED;
+        const BOOL sent = ::HttpSendRequestW(handle, headerText.empty() ? nullptr : headerText.c_str(),
+                                             static_cast<DWORD>(headerText.size()), body,
+                                             static_cast<DWORD>(header.postData.size()));
+        if (sent) return 0;
+        const DWORD error = ::GetLastError();
+        return error != 0 ? error : ERROR_INTERNET_INTERNAL_ERROR;
+    };
+
+    DWORD error = send();
+    if (error != 0) {
+        LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n", static_cast<int>(error));
+    }
+    if (error == kErrorRevocationUnknown && aborted_ == 0) {
+        // Only the revocation check is given up; every other certificate check stays.
+        DWORD securityFlags = 0;
+        DWORD size = sizeof(securityFlags);
+        ::InternetQueryOptionW(handle, INTERNET_OPTION_SECURITY_FLAGS, &securityFlags, &size);
+        securityFlags |= SECURITY_FLAG_IGNORE_REVOCATION;
+        ::InternetSetOptionW(handle, INTERNET_OPTION_SECURITY_FLAGS, &securityFlags, sizeof(securityFlags));
+        error = send();
+        if (error != 0) {
+            LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n",
+                     static_cast<int>(error));
+        }
+    }
+    return error;
+}
+
+void FCHttpRequest::RunTransfer() {
+    const DWORD error = SendRequest();
+    if (error != 0) {
+        if (aborted_ == 0) RunFallback();
+    } else {
+        Notify(kEventHeaders);
+        ReadLoop();
+    }
+    Notify(kEventFinished);
+}
+
+void FCHttpRequest::RunFallback() {
+    LogDebug(L"Use curl retry! status error:%d", response.statusCode);
+    header.target.mode = kModeFallbackDone;
+    const HANDLE file = ::InterlockedExchangePointer(&header.target.fileHandle, INVALID_HANDLE_VALUE);
+    if (file != nullptr && file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    ReadIeProxyForCurl();
+    const HWND window = eventWindow;
+    CurlProgressSink sink = [window](int value) {
+        ::PostMessageW(window, kFallbackProgressMessage, static_cast<WPARAM>(value), 0);
+    };
+    response.statusCode = CurlDownload(header.url, header.target.path, sink, &aborted_);
+    LogDebug(L"Curl retry result:%d", response.statusCode);
+}
+
+void FCHttpRequest::ReadLoop() {
+    const HINTERNET handle = request.get();
+    std::vector<char> chunk(kReadChunkBytes);
+    BOOL ok = FALSE;
+    for (;;) {
+        if (aborted_ != 0) {
+            ok = FALSE;
+            break;
+        }
+        DWORD read = 0;
+        ok = ::InternetReadFile(handle, chunk.data(), kReadChunkBytes, &read);
+        if (!ok || read == 0) break;
+        if (!buffer.Append(chunk.data(), read)) {
+            ok = FALSE;
+            break;
+        }
+        ::InterlockedExchangeAdd(&received, static_cast<LONG>(read));
+        buffer.WaitWhileFull(kMaxBufferedBytes, &aborted_);
+    }
+    readOk = ok;
+}
+
+void FCHttpRequest::QueryResponseInfo() {
+    const HINTERNET handle = request.get();
+    if (handle == nullptr) return;
+    auto query = [handle](DWORD info, std::wstring& value) -> bool {
+        DWORD bytes = 0;
+        ::HttpQueryInfoW(handle, info, nullptr, &bytes, nullptr);
+        if (bytes == 0) return false;
+        std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 2, L'\0');
+        bytes += 2;
+        if (!::HttpQueryInfoW(handle, info, text.data(), &bytes, nullptr)) return false;
+        value.assign(text.data());
+        return true;
+    };
+    std::wstring text;
+    if (query(HTTP_QUERY_STATUS_CODE, text)) response.statusCode = _wtoi(text.c_str());
+    if (query(HTTP_QUERY_CONTENT_LENGTH, text)) response.contentLength = _wtoi(text.c_str());
+    query(HTTP_QUERY_LAST_MODIFIED, response.lastModified);
+    query(HTTP_QUERY_SERVER, response.server);
+    query(HTTP_QUERY_RAW_HEADERS_CRLF, response.rawHeaders);
+}
+
+void FCHttpRequest::Abort() {
+    ::InterlockedExchange(&aborted_, 1);
+    if (StillRunning(transferThread.get())) {
+        request.reset();
+    } else if (StillRunning(connectThread.get())) {
+        session.reset();
+    }
+}
+
+bool FCHttpRequest::ThreadsRunning() const {
+    return StillRunning(connectThread.get()) || StillRunning(transferThread.get());
+}
+
+void FCHttpRequest::CollectRunningThreads(HANDLE* handles, size_t& count, size_t capacity) const {
+    for (HANDLE thread : {connectThread.get(), transferThread.get()}) {
+        if (count < capacity && StillRunning(thread)) handles[count++] = thread;
+    }
+}
+
+}  // namespace orva

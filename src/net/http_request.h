@@ -1,0 +1,86 @@
+// One transfer of the transfer engine (FCHttpRequestManager): its request, its two worker
+// threads and what has arrived so far.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "base/unique_handle.h"
+#include "net/receive_buffer.h"
+#include "net/request_header.h"
+
+namespace orva {
+
+// Events the worker threads send to the manager's hidden window (wParam: request id).
+inline constexpr UINT kTransferEventMessage = 0x8030;
+inline constexpr LPARAM kEventConnected = 0;
+inline constexpr LPARAM kEventHeaders = 1;
+inline constexpr LPARAM kEventFinished = 2;
+// Progress of a fallback transfer (wParam: percent / 2).
+inline constexpr UINT kFallbackProgressMessage = 0x8031;
+
+// Bytes read per InternetReadFile call of the read loop.
+inline constexpr DWORD kReadChunkBytes = 262144;
+// Received bytes that may wait for the owner before the read loop pauses.
+inline constexpr size_t kMaxBufferedBytes = 128u * 1024u * 1024u;
+
+class FCHttpRequest {
+public:
+    // Copies the header, splits its URL, opens the WinINet session and starts the connect
+    // thread. Runs on the owner's thread (inside AddRequest).
+    FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& requestHeader);
+    virtual ~FCHttpRequest();
+    FCHttpRequest(const FCHttpRequest&) = delete;
+    FCHttpRequest& operator=(const FCHttpRequest&) = delete;
+
+    // Replaces `out` with the bytes received and not taken yet.
+    void TakeReceivedData(std::string& out);
+
+    // Owner-thread steps, called by the manager.
+    void OnConnected();       // event 0: open the request, start the transfer thread
+    void QueryResponseInfo();  // event 1: fill `response`
+    void Abort();              // close the handle the running thread is blocked on
+    bool ThreadsRunning() const;
+    // Handles of the worker threads that still run (for the manager's shutdown wait).
+    void CollectRunningThreads(HANDLE* handles, size_t& count, size_t capacity) const;
+
+    const int id;
+    const HWND eventWindow;
+    RequestHeader header;
+    const DWORD startTick;
+    int scheme = 0;  // INTERNET_SCHEME_*, 4 = https
+    std::wstring host;
+    std::wstring path;  // path and query
+    WORD port = 0;  // the URL's port (its scheme's default when it names none)
+    ResponseInfo response;
+    volatile BOOL readOk = FALSE;
+    inner::CReceiveBuffer buffer;
+    volatile LONG received = 0;
+    UniqueInternet session;
+    UniqueInternet connection;
+    UniqueInternet request;
+    UniqueHandle connectThread;
+    UniqueHandle transferThread;
+
+private:
+    static unsigned __stdcall ConnectThreadProc(void* self);
+    static unsigned __stdcall TransferThreadProc(void* self);
+    void RunConnect();
+    void RunTransfer();
+    DWORD SendRequest();
+    void RunFallback();
+    void ReadLoop();
+    void Notify(LPARAM event);
+
+    // Set by Abort before any handle is closed: the worker threads stop touching handles and
+    // an aborted transfer never starts the fallback.
+    volatile LONG aborted_ = 0;
+    // The session handle as the connect thread uses it (Abort may close `session` meanwhile).
+    void* connectSession_ = nullptr;
+    // The connection handle as the connect thread produced it, handed to `connection` on the
+    // owner's thread.
+    void* volatile connectedHandle_ = nullptr;
+};
+
+}  // namespace orva

@@ -1,0 +1,70 @@
+// How a caller describes one transfer of the transfer engine, and what it learns of the reply.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace orva {
+
+// Kinds of transfer a caller tags its target with.
+enum DownloadMode : int {
+    kModeConfiguration = 1,
+    kModePackage = 2,
+    kModeReportPost = 4,
+    kModeFallbackDone = 5,  // set by the engine when its fallback wrote the file itself
+    kModeSelfUpdate = 6,
+};
+
+// The owner's description of what to do with the result. The engine itself reads only `path`,
+// `fileHandle` and `mode`; the rest is for the owner's callbacks.
+struct DownloadTarget {
+    int mode = 0;
+    std::wstring path;
+    UINT doneMessage = static_cast<UINT>(-1);
+    UINT failMessage = static_cast<UINT>(-1);
+    int notify = 0;
+    DWORD resumeOffset = 0;
+    // Open handle of `path`, created by the owner. The engine closes it (and sets it to
+    // INVALID_HANDLE_VALUE) before its fallback writes the file.
+    HANDLE fileHandle = nullptr;
+};
+
+// One request, copied into the transfer when it starts.
+struct RequestHeader {
+    std::string postData;
+    int verb = 0;  // 0 GET, 1 or 2 POST, 3 DELETE, anything else GET
+    std::wstring url;
+    DWORD rangeStart = 0;  // not 0: "Range: bytes=<rangeStart>-" is sent
+    std::wstring agent = L"VALHTTP";
+    std::wstring headers;  // extra header lines, each ending in CR LF
+    DWORD openFlags = 0x84080000;  // RELOAD | NO_CACHE_WRITE | NO_COOKIES
+    DWORD timeoutMs = 0;           // 0: no overall timeout
+    std::wstring proxyHost;
+    int proxyPort = 80;
+    std::wstring proxyUser;
+    std::wstring proxyPassword;
+    DownloadTarget target;
+};
+
+// Filled when the response headers have arrived (or from the fallback's result).
+struct ResponseInfo {
+    int statusCode = 0;
+    int contentLength = 0;
+    std::wstring lastModified;
+    std::wstring server;
+    std::wstring rawHeaders;
+};
+
+// The verb text of a RequestHeader's verb number.
+const wchar_t* VerbText(int verb);
+
+// A request for `url` into `target` with the defaults above: rangeStart from the target's
+// resumeOffset and the proxy from DetectProxy when that finds an HTTP proxy.
+RequestHeader MakeRequestHeader(const DownloadTarget& target, const std::wstring& url);
+
+// The proxy part of MakeRequestHeader: "host:port" (or "host", port 80) into the header's
+// proxyHost and proxyPort when kind is 1 (an HTTP proxy); other kinds leave it empty.
+void ApplyDetectedProxy(int kind, const std::string& proxyText, RequestHeader& header);
+
+}  // namespace orva

@@ -1,0 +1,297 @@
+// The transfer engine against the local test service, under Wine: real WinINet transfers to
+// 127.0.0.1, and the curl fallback when WinINet cannot send.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "net/http_request_manager.h"
+#include "net/request_header.h"
+#include "support/test_service.h"
+#include "transfer_owner.h"
+
+namespace orva {
+namespace {
+
+using test::PumpUntil;
+using test::TestService;
+using test::TransferOwner;
+
+class TransferEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ORVA_REQUIRE_TEST_SERVICE();
+        prefix_ = service().FreshPrefix();
+    }
+    static TestService& service() { return TestService::Get(); }
+
+    // Puts `content` on the service as <prefix>/<name> and returns its path.
+    std::string Serve(const std::string& name, const std::string& content) {
+        const std::string path = prefix_ + "/" + name;
+        EXPECT_TRUE(service().PutFile(path.substr(std::string("/files/").size()), content));
+        return path;
+    }
+
+    static RequestHeader Get(const std::wstring& url, const std::wstring& path, int mode = kModePackage) {
+        RequestHeader header;
+        header.url = url;
+        header.target.mode = mode;
+        header.target.path = path;
+        return header;
+    }
+
+    std::string prefix_;
+    test::ScratchFolder scratch_;
+};
+
+TEST_F(TransferEngine, DownloadsIntoTheTargetWhileTheOwnerTakesDataOnItsTimer) {
+    const std::string content = test::PatternBytes(3 * 1024 * 1024 + 17, 1);
+    const std::string path = Serve("package.bin", content);
+    // Slow enough that the owner's timer moves the data in several takes.
+    ASSERT_TRUE(service().SetFaults(path, {{{"rate", 6 * 1024 * 1024}}}, true));
+
+    TransferOwner owner;
+    for (const auto* scheme : {L"http", L"https"}) {
+        SCOPED_TRACE(testing::Message() << (scheme[4] ? "https" : "http"));
+        const int port = scheme[4] ? service().httpsPort : service().httpPort;
+        const std::wstring file = scratch_.File(std::wstring(scheme) + L".bin");
+        const int id = owner.Start(Get(TestService::Url(scheme, port, path), file));
+        ASSERT_TRUE(owner.WaitFinished(id, 30000));
+        const auto* done = owner.Finished(id);
+        EXPECT_EQ(200, done->statusCode);
+        EXPECT_EQ(static_cast<int>(content.size()), done->contentLength);
+        EXPECT_EQ(static_cast<LONG>(content.size()), done->received);
+        EXPECT_TRUE(done->readOk);
+        EXPECT_EQ(kModePackage, done->mode);
+        EXPECT_NE(std::wstring::npos, done->rawHeaders.find(L"Last-Modified:"));
+        EXPECT_TRUE(test::ReadWholeFile(file) == content) << "the file differs from what the service sent";
+        EXPECT_EQ(nullptr, owner.FindRequest(id)) << "a finished transfer leaves the running list";
+    }
+    EXPECT_GE(owner.takesOnTimer, 4);
+    // Ids count from 100; headers come before the end; no timeouts.
+    const std::vector<std::pair<char, int>> expected = {{'H', 100}, {'F', 100}, {'H', 101}, {'F', 101}};
+    EXPECT_EQ(expected, owner.events);
+
+    // Every request went to the port its URL names, the first by WinINet with its agent.
+    const auto records = service().Requests(path);
+    ASSERT_EQ(2u, records.size());
+    EXPECT_EQ("http", records[0]["scheme"]);
+    EXPECT_EQ("https", records[1]["scheme"]);
+    EXPECT_EQ("VALHTTP", test::RecordedHeader(records[0], "User-Agent"));
+    EXPECT_EQ("127.0.0.1:" + std::to_string(service().httpPort), test::RecordedHeader(records[0], "Host"));
+}
+
+TEST_F(TransferEngine, ResumesFromRangeStartAndCompletesThePartialFile) {
+    const std::string content = test::PatternBytes(200000, 2);
+    const std::string path = Serve("resume.bin", content);
+    const std::wstring file = scratch_.File(L"resume.bin");
+    {
+        std::ofstream partial(file.c_str(), std::ios::binary);
+        partial.write(content.data(), 1000);
+    }
+
+    TransferOwner owner;
+    DownloadTarget target;
+    target.mode = kModePackage;
+    target.path = file;
+    target.resumeOffset = 1000;
+    RequestHeader header = MakeRequestHeader(target, service().HttpUrl(path));
+    header.headers = L"X-Orva-Resume: yes\r\n";
+    EXPECT_EQ(1000u, header.rangeStart);
+    const int id = owner.Start(header);
+    ASSERT_TRUE(owner.WaitFinished(id, 30000));
+
+    const auto* done = owner.Finished(id);
+    EXPECT_EQ(206, done->statusCode);
+    EXPECT_EQ(static_cast<int>(content.size()) - 1000, done->contentLength);
+    EXPECT_EQ(done->contentLength, done->received);
+    EXPECT_TRUE(test::ReadWholeFile(file) == content);
+
+    const auto records = service().Requests(path);
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ("bytes=1000-", test::RecordedHeader(records[0], "Range"));
+    EXPECT_EQ("yes", test::RecordedHeader(records[0], "X-Orva-Resume"));
+}
+
+TEST_F(TransferEngine, PostsBodyAndExtraHeadersByteForByte) {
+    const std::string prefix = service().FreshPrefix("/api/v2/tickets");
+    std::string body = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n";
+    body += std::string("\0\x01\xff\r\n", 5) + test::PatternBytes(70000, 3) + "\r\n--b--\r\n";
+
+    TransferOwner owner;
+    RequestHeader header;
+    header.url = service().HttpsUrl("/api/v2/tickets");
+    header.verb = 1;
+    header.postData = body;
+    header.headers = L"Accept: */*\r\nX-Orva-Test: one two\r\nContent-Type: multipart/form-data; boundary=b\r\n";
+    header.target.mode = kModeReportPost;
+    const int id = owner.AddRequest(header);
+    ASSERT_TRUE(owner.WaitFinished(id, 30000));
+    EXPECT_EQ(201, owner.Finished(id)->statusCode);
+    EXPECT_EQ(std::vector<int>{201}, owner.headerStatus);
+
+    const auto records = service().Requests("/api/v2/tickets");
+    ASSERT_FALSE(records.empty());
+    const auto& last = records.back();
+    EXPECT_EQ("POST", last["method"]);
+    EXPECT_EQ(body.size(), last["body_size"].get<size_t>());
+    EXPECT_TRUE(service().Body(last["seq"].get<int>()) == body) << "the posted body changed on its way";
+    EXPECT_EQ("one two", test::RecordedHeader(last, "X-Orva-Test"));
+    EXPECT_EQ("multipart/form-data; boundary=b", test::RecordedHeader(last, "Content-Type"));
+    (void)prefix;
+}
+
+TEST_F(TransferEngine, StatusCodesReachTheOwnerWithoutFallback) {
+    struct Case {
+        int status;
+    };
+    const Case cases[] = {{404}, {416}, {500}, {503}};
+    TransferOwner owner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string path = prefix_ + "/status-" + std::to_string(c.status);
+        ASSERT_TRUE(service().SetFaults(path, {{{"status", c.status}}}));
+        const int id = owner.Start(Get(service().HttpUrl(path), scratch_.File(L"status.bin")));
+        ASSERT_TRUE(owner.WaitFinished(id, 30000));
+        EXPECT_EQ(c.status, owner.Finished(id)->statusCode);
+        EXPECT_EQ(kModePackage, owner.Finished(id)->mode);
+        EXPECT_EQ(1u, service().Requests(path).size()) << "an HTTP status is an answer, not a send failure";
+    }
+}
+
+TEST_F(TransferEngine, TimeoutEndsAStalledRequestWithOneCallback) {
+    const std::string path = Serve("slow.bin", "data");
+    ASSERT_TRUE(service().SetFaults(path, {{{"stall_before_headers", 20}}}));
+
+    TransferOwner owner;
+    RequestHeader header = Get(service().HttpUrl(path), scratch_.File(L"slow.bin"));
+    header.timeoutMs = 500;
+    const DWORD start = ::GetTickCount();
+    const int id = owner.Start(header);
+    ASSERT_TRUE(PumpUntil([&] { return !owner.events.empty(); }, 10000));
+    const DWORD elapsed = ::GetTickCount() - start;
+    EXPECT_GE(elapsed, 450u);
+    EXPECT_LT(elapsed, 3000u);
+    test::PumpFor(1000);
+    EXPECT_EQ((std::vector<std::pair<char, int>>{{'T', id}}), owner.events);
+    EXPECT_EQ(nullptr, owner.FindRequest(id));
+    EXPECT_EQ(0u, owner.runningCount());
+}
+
+TEST_F(TransferEngine, DeleteRequestDuringAStalledTransferStopsItsCallbacks) {
+    // Reads are 256 KiB each: the first completes, the second blocks in the stall.
+    const std::string content = test::PatternBytes(1024 * 1024, 4);
+    const std::string path = Serve("stall.bin", content);
+    ASSERT_TRUE(service().SetFaults(path, {{{"stall_after", 400000}, {"stall_seconds", 20}}}));
+
+    const DWORD start = ::GetTickCount();
+    {
+        TransferOwner owner;
+        const int id = owner.Start(Get(service().HttpUrl(path), scratch_.File(L"stall.bin")));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                FCHttpRequest* request = owner.FindRequest(id);
+                return request != nullptr && request->received >= 262144;
+            },
+            15000));
+        owner.DeleteRequest(id);
+        owner.DeleteRequest(id);    // already gone: ignored
+        owner.DeleteRequest(4242);  // never known: ignored
+        EXPECT_EQ(nullptr, owner.FindRequest(id));
+        EXPECT_EQ(1u, owner.finishedCount());
+        test::PumpFor(1500);
+        EXPECT_EQ((std::vector<std::pair<char, int>>{{'H', id}}), owner.events);
+        EXPECT_TRUE(owner.progress.empty()) << "an aborted transfer never starts the fallback";
+    }
+    EXPECT_LT(::GetTickCount() - start, 15000u);
+    test::PumpFor(300);
+    EXPECT_EQ(1u, service().Requests(path).size()) << "no second attempt after the abort";
+}
+
+TEST_F(TransferEngine, DestroyingTheManagerWithAHangingConnectReturnsInTime) {
+    auto owner = std::make_unique<TransferOwner>();
+    const int id = owner->Start(Get(TestService::Url(L"http", service().blackholePort, "/hang.bin"),
+                                    scratch_.File(L"hang.bin")));
+    test::PumpFor(500);
+    ASSERT_NE(nullptr, owner->FindRequest(id)) << "the connection should still be hanging";
+    const DWORD start = ::GetTickCount();
+    owner.reset();
+    const DWORD elapsed = ::GetTickCount() - start;
+    EXPECT_LT(elapsed, 3000u + 1500u);
+}
+
+TEST_F(TransferEngine, SendFailureFallsBackToCurlWhichWritesTheFileAndPostsProgress) {
+    const std::string content = test::PatternBytes(4 * 1024 * 1024, 5);
+    const std::string path = Serve("fallback.bin", content);
+    // Every WinINet attempt is reset by the service; curl's is served, at a pace that gives
+    // libcurl time to report progress.
+    ASSERT_TRUE(service().SetFaults(
+        path, {{{"when_agent", "VALHTTP"}, {"drop", true}, {"otherwise", {{"rate", 4 * 1024 * 1024}}}}}, true));
+
+    TransferOwner owner;
+    const std::wstring file = scratch_.File(L"fallback.bin");
+    const int id = owner.Start(Get(service().HttpUrl(path), file));
+    ASSERT_TRUE(owner.WaitFinished(id, 60000));
+    const auto* done = owner.Finished(id);
+    EXPECT_EQ(kModeFallbackDone, done->mode);
+    EXPECT_EQ(200, done->statusCode);
+    EXPECT_TRUE(test::ReadWholeFile(file) == content);
+    EXPECT_EQ((std::vector<std::pair<char, int>>{{'F', id}}), owner.events) << "no headers event after a send failure";
+
+    ASSERT_FALSE(owner.progress.empty());
+    for (int value : owner.progress) {
+        EXPECT_GE(value, 0);
+        EXPECT_LE(value, 49);
+    }
+    EXPECT_TRUE(std::is_sorted(owner.progress.begin(), owner.progress.end()));
+
+    // Straight to the fallback: the engine sends once (WinINet itself may reconnect once when a
+    // pooled connection turns out dead), then curl asks once.
+    const auto records = service().Requests(path);
+    ASSERT_GE(records.size(), 2u);
+    ASSERT_LE(records.size(), 3u);
+    for (size_t i = 0; i + 1 < records.size(); ++i) EXPECT_EQ("VALHTTP", test::RecordedHeader(records[i], "User-Agent"));
+    EXPECT_NE("VALHTTP", test::RecordedHeader(records.back(), "User-Agent"));
+}
+
+// Certificates are verified on both stacks: a certificate of the test CA for 127.0.0.1 passes;
+// one for another name, or from a CA nobody trusts, fails WinINet and then the fallback too.
+TEST_F(TransferEngine, CertificateProblemsFailTheTransferOnBothStacks) {
+    const std::string path = Serve("tls.bin", test::PatternBytes(5000, 6));
+    struct Case {
+        const char* name;
+        int port;
+        int expectedStatus;
+        int expectedMode;
+    };
+    const Case cases[] = {
+        {"trusted", service().httpsPort, 200, kModePackage},
+        {"wrong name", service().httpsWrongNamePort, 0, kModeFallbackDone},
+        {"untrusted CA", service().httpsUntrustedPort, 0, kModeFallbackDone},
+    };
+    TransferOwner owner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(service().Reset(path));
+        const int id = owner.Start(Get(TestService::Url(L"https", c.port, path), scratch_.File(L"tls.bin")));
+        ASSERT_TRUE(owner.WaitFinished(id, 60000));
+        EXPECT_EQ(c.expectedStatus, owner.Finished(id)->statusCode);
+        EXPECT_EQ(c.expectedMode, owner.Finished(id)->mode);
+        // A refused certificate means no request ever reached the service.
+        EXPECT_EQ(c.expectedStatus == 200 ? 1u : 0u, service().Requests(path).size());
+    }
+}
+
+TEST_F(TransferEngine, FollowsARedirectChainToTheFile) {
+    const std::string content = test::PatternBytes(100000, 7);
+    const std::string path = Serve("moved.bin", content);
+    TransferOwner owner;
+    const std::wstring file = scratch_.File(L"moved.bin");
+    const int id = owner.Start(Get(service().HttpUrl("/redirect/3" + path), file));
+    ASSERT_TRUE(owner.WaitFinished(id, 30000));
+    EXPECT_EQ(200, owner.Finished(id)->statusCode);
+    EXPECT_TRUE(test::ReadWholeFile(file) == content);
+}
+
+}  // namespace
+}  // namespace orva
