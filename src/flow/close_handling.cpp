@@ -1,33 +1,71 @@
 // Cancel and close of the main window (the close button, Escape and the system menu).
-//
-// Still to come with the pages, dialogs and statistics: the "closeInstaller" usage event, the
-// finished, error and report-result page branches, the restart prompt and the page opened in
-// the browser on close.
-#include "flow/main_dlg.h"
-
+#include "app/installer_log.h"
 #include "app/installer_options.h"
+#include "app/settings.h"
+#include "flow/main_dlg.h"
+#include "telemetry/usage_statistics.h"
+#include "ui/message_dialogs.h"
 #include "ui/ui_strings.h"
+
+#include <shellapi.h>
+
+#include "res/resource.h"
 
 namespace orva {
 
 namespace {
 
-constexpr unsigned kCancelQuestion = 144;
+std::wstring RedirectLink(const wchar_t* number) { return Settings().redirectOrigin + L"/link.php?to=" + number; }
+
+bool NamesContentThemesOrCommon(const std::wstring& product) {
+    return product.find(L"Orva Content") != std::wstring::npos || product.find(L"Themes") != std::wstring::npos ||
+           product.find(L"Orva Common") != std::wstring::npos;
+}
 
 }  // namespace
 
 void CMainDlg::OnCancel() {
     const InstallerOptions& options = Options();
-    bool confirmed = false;
-    if (page == Page::Welcome && options.uninstallMode == 1) {
-        confirmed = true;  // the uninstall welcome page closes without a question
-    } else if (options.silent == 0) {
-        confirmed = ::MessageBoxW(hwnd_, LoadResourceText(kCancelQuestion).c_str(), L"Orva Installer",
-                                  MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    Statistics().Event("closeInstaller");
+
+    if (pages.IsCompleted()) {
+        Statistics().Send();
+    } else if (pages.IsErrorOrReport()) {
+        Statistics().Send();
+        CloseAndQuit(-1);
+        return;
+    } else {
+        bool confirmed = false;
+        if (pages.IsUninstallWelcome()) {
+            confirmed = true;  // the uninstall welcome page closes without a question
+        } else if (options.silent == 0) {
+            confirmed = ConfirmationPopup(hwnd_, LoadResourceText(IDS_CANCEL_QUESTION), L"Orva Installer") == 1;
+        }
+        // A silent run asks nobody: the question counts as not confirmed.
+        if (!confirmed) return;
+        Statistics().cancelled = true;
+        Statistics().Send();
     }
-    // A silent run asks nobody: the question counts as not confirmed.
-    if (!confirmed) return;
+
+    if (restartRequired == 1 && options.silent == 0 && AskRestartNow(hwnd_)) RestartWindows();
+
+    const std::wstring link = PageToOpenOnClose();
+    if (!link.empty() && !HasScoreMarker(options.installerId) && options.silent == 0) {
+        ::ShellExecuteW(nullptr, L"open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    }
     CloseAndQuit(0);
+}
+
+std::wstring CMainDlg::PageToOpenOnClose() const {
+    const PageId page = pages.state().page;
+    if (page == PageId::Progress) return RedirectLink(L"153998414");
+    if (!pages.IsCompleted()) return std::wstring();
+    if (!succeededApps.empty()) LogDebug(L"Success app list: \n%s", succeededApps.c_str());
+    if (!failedApps.empty()) LogDebug(L"Failed app list: \n%s", failedApps.c_str());
+    if (Options().uninstallMode == 1) {
+        return NamesContentThemesOrCommon(Options().targetProduct) ? RedirectLink(L"153998413") : std::wstring();
+    }
+    return setupValues.installSuccessUrl.empty() ? RedirectLink(L"153998094") : setupValues.installSuccessUrl;
 }
 
 void CMainDlg::CloseAndQuit(int exitValue) {

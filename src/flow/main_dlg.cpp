@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "config/product_selection.h"
 #include "flow/main_dlg_messages.h"
+#include "flow/retry_settings.h"
 #include "package/file_utils.h"
 #include "package/text_utils.h"
 #include "package/uninstall_registry.h"
@@ -58,31 +59,74 @@ INT_PTR CALLBACK CMainDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LP
     return handled;
 }
 
-INT_PTR CMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
+// The message map: every message the window handles, and where its handler lives.
+INT_PTR CMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            OnInitDialog();
-            return FALSE;  // focus is placed by the start-up itself
-        case WM_DESTROY:
-            OnDestroy();
+        case WM_INITDIALOG: OnInitDialog(); return FALSE;  // focus is placed by the start-up itself
+        case WM_DESTROY: OnDestroy(); return TRUE;
+        case WM_COMMAND: return HandleCommand(LOWORD(wParam)) ? TRUE : FALSE;
+        case WM_TIMER: HandleTimer(wParam); return TRUE;
+        case WM_COPYDATA:
+            ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT,
+                                OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<COPYDATASTRUCT*>(lParam)));
             return TRUE;
-        case WM_COMMAND:
-            switch (LOWORD(wParam)) {
-                case IDCANCEL:
-                case IDC_CLOSE_BUTTON:
-                    OnCancel();
-                    return TRUE;
-                case IDC_INSTALL_BUTTON:
-                    OnStartButton();
-                    return TRUE;
-                case IDC_MINIMIZE_BUTTON:
-                    ::ShowWindow(hwnd_, SW_MINIMIZE);
-                    return TRUE;
-                default:
-                    return FALSE;
-            }
-        default:
-            return FALSE;
+
+        case WM_STEP_BUILD_LIST: BuildList(); return TRUE;
+        case WM_STEP_ERROR_PAGE: OnErrorPageStep(); return TRUE;
+        case WM_REPORT_SENT:
+        case WM_REPORT_FAILED: OnReportEnded(); return TRUE;
+        case WM_SETTINGS_INI_READY: OnSettingsIniReady(); return TRUE;
+        case WM_SET_PROGRESS: SetProgress(static_cast<int>(wParam)); return TRUE;
+
+        case WM_STEP_DOWNLOAD_INI: OnDownloadIniStep(); return TRUE;
+        case WM_STEP_DOWNLOAD: OnDownloadStep(); return TRUE;
+        case WM_DOWNLOAD_SUCCEEDED: OnDownloadSucceeded(); return TRUE;
+        case WM_DOWNLOAD_FAILED: OnDownloadFailed(static_cast<int>(wParam)); return TRUE;
+        case WM_INI_DOWNLOAD_FAILED: OnIniDownloadFailed(static_cast<int>(wParam)); return TRUE;
+
+        case WM_STEP_INSTALL: OnInstallStep(); return TRUE;
+        case WM_STEP_UNINSTALL: OnUninstallStep(); return TRUE;
+        case WM_INSTALL_COMPLETE:
+            OnInstallComplete(static_cast<int>(wParam), static_cast<int>(lParam));
+            return TRUE;
+        case WM_STEP_RESTART_INSTALLER: OnRestartInstallerStep(); return TRUE;
+        case WM_STEP_FINISHED: OnFinishedStep(); return TRUE;
+
+        case WM_SELFUPDATE_RUN:
+        case WM_SELFUPDATE_DOWNLOADED:
+        case WM_SELFUPDATE_DOWNLOAD_FAILED:
+        case WM_SELFUPDATE_CHECK_FAILED:
+        case WM_SELFUPDATE_CHECK_DONE: OnSelfUpdateMessage(message, wParam, lParam); return TRUE;
+
+        case WM_DRAG_WINDOW:
+        case WM_LBUTTONDOWN:
+            // The window has no caption: dragging anywhere on it moves it.
+            ::ReleaseCapture();
+            ::SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+bool CMainDlg::HandleCommand(int id) {
+    switch (id) {
+        case IDCANCEL:
+        case IDC_CLOSE_BUTTON: OnCancel(); return true;
+        case IDC_INSTALL_BUTTON: StartInstallation(); return true;
+        case IDC_START_APP:
+        case IDC_FINISH_BUTTON: OnFinishButton(); return true;
+        case IDC_MINIMIZE_BUTTON: ::ShowWindow(hwnd_, SW_MINIMIZE); return true;
+        default: return false;
+    }
+}
+
+void CMainDlg::HandleTimer(UINT_PTR id) {
+    switch (id) {
+        case kTransferTimer: OnTransferTick(); break;
+        case kInstallProgressTimer: OnInstallProgressTick(); break;
+        case kCloseCountdownTimer: OnCloseCountdownTick(); break;
+        case kRetryCountdownTimer: OnRetryCountdownTick(); break;
+        default: break;
     }
 }
 
@@ -96,6 +140,7 @@ void CMainDlg::OnInitDialog() {
     N_CreateFolder(workFolder);
 
     if (iniPath.empty()) FindLocalConfiguration();
+    const bool hasLocalConfiguration = !iniPath.empty();
 
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplusInput, nullptr);
@@ -104,22 +149,31 @@ void CMainDlg::OnInitDialog() {
         loop->AddIdleHandler(this);
     }
 
+    actionList.clear();
+    currentAction = Action();
     stepBusy = 0;
+    installStepTotal = 0;
     retryCount = 0;
-    retryLimit = 10;
-    retryInterval = 30;
+    DownloadRetrySettings().limit = 10;
+    DownloadRetrySettings().intervalSeconds = 30;
+    transferId = 0;
     lastStepSucceeded = 0;
     restartRequired = 0;
     progressMode = 0;
     settingsIniReady = 0;
-    settingsButtonMode =
-        HasSettingsMarker(options.installerId) && options.silent == 0 && options.daemon == 0 &&
-        options.uninstallMode == 0;
+    settingsButtonMode = HasSettingsMarker(options.installerId) && options.silent == 0 && options.daemon == 0 &&
+                         options.uninstallMode == 0;
+
+    if (!hasLocalConfiguration) StartGeneralSettingsFetch();
 
     OpenLog(workFolder);
 
+    pages.Attach(hwnd_);
     ::SetWindowTextW(hwnd_, kWindowTitle);
-    page = Page::Welcome;
+
+    ChooseDefaultInstallFolder();
+
+    pages.ShowWelcome(options.uninstallMode == 1);
 
     UniqueHKey orvapack;
     ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kOrvapackKey, 0, nullptr, 0,
@@ -136,11 +190,19 @@ void CMainDlg::OnInitDialog() {
 
     ShowMainWindow();
 
+    if (options.selfUpdate == 1 && !hasLocalConfiguration) {
+        StartSelfUpdateCheck();
+    } else if (settingsButtonMode) {
+        ::EnableWindow(::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON), FALSE);
+        FetchInstallerConfiguration(true);
+    }
+
     HWND startButton = ::GetDlgItem(hwnd_, IDC_INSTALL_BUTTON);
     if (options.uninstallMode == 1) {
         ::EnableWindow(startButton, TRUE);
         ::SetFocus(startButton);
     } else {
+        ::CheckDlgButton(hwnd_, IDC_EULA_ACCEPT, BST_UNCHECKED);
         ::EnableWindow(startButton, FALSE);
     }
 }
@@ -174,6 +236,9 @@ void CMainDlg::OnDestroy() {
     if (CMessageLoop* loop = Module().GetMessageLoop()) {
         loop->RemoveMessageFilter(this);
         loop->RemoveIdleHandler(this);
+    }
+    for (UINT_PTR timer : {kTransferTimer, kInstallProgressTimer, kCloseCountdownTimer, kRetryCountdownTimer}) {
+        ::KillTimer(hwnd_, timer);
     }
     if (gdiplusToken_ != 0) {
         Gdiplus::GdiplusShutdown(gdiplusToken_);

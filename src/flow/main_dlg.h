@@ -1,19 +1,36 @@
 // The main window: at once the installer's user interface and the scheduler of its steps.
 // Every long operation runs elsewhere and reports back by posting a private message
 // (main_dlg_messages.h); all flow state below is touched on the window's thread only.
+//
+// The class and its message map live in main_dlg.cpp; each step's handlers live in the file
+// of that step: flow_driver.cpp (building and walking the plan), download_step.cpp,
+// install_step.cpp, installation_start.cpp, close_handling.cpp, self_update.cpp, hub_channel.cpp.
 #pragma once
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 #include "app/message_loop.h"
+#include "base/unique_handle.h"
+#include "config/action.h"
+#include "config/setup_values.h"
+#include "net/http_request_manager.h"
+#include "ui/main_pages.h"
+#include "ui/message_dialogs.h"
 
 namespace orva {
 
-enum class Page { Welcome, Progress, Finished, Error, UpToDate, ReportResult };
+// Timers of the main window.
+constexpr UINT_PTR kTransferTimer = 3;
+constexpr UINT_PTR kInstallProgressTimer = 4;
+constexpr UINT_PTR kCloseCountdownTimer = 6;
+constexpr UINT_PTR kRetryCountdownTimer = 7;
 
-class CMainDlg : public CMessageFilter, public CIdleHandler {
+enum class StepKind { Download, Install, Uninstall };
+
+class CMainDlg : public CMessageFilter, public CIdleHandler, public FCHttpRequestManager {
 public:
     CMainDlg() = default;
     CMainDlg(const CMainDlg&) = delete;
@@ -26,25 +43,48 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnIdle() override;
 
+    // The driver (flow_driver.cpp).
+    void BuildList();
+    void Continue();
+    void TakeCurrentAction();
+    void SetProgress(int percent);
+    // "(%d/%d) %s..." for downloads and installations, "(%d/%d) %s" for uninstallations; the
+    // caption's "[PRODUCTNAME]" becomes the display name and "&" is doubled for the static control.
+    std::wstring StepCounterText(StepKind kind, const std::wstring& caption, const std::wstring& displayName) const;
+
     // Flow state.
+    ActionList actionList;
+    Action currentAction;
+    int stepBusy = 0;
+    int installStepTotal = 0;
     std::wstring iniPath;
+    Action iniAction;
     std::wstring localConfigFolder;
     std::wstring workFolder;
     std::wstring installFolder;
-    int stepBusy = 0;
+    SetupValues setupValues;
+    // Retries of the configuration download; its limit and the countdown come from the web
+    // service's settings (retry_settings.h).
     int retryCount = 0;
-    int retryLimit = 10;
-    int retryInterval = 30;
+    int transferId = 0;
     int lastStepSucceeded = 0;
     int restartRequired = 0;
     int progressMode = 0;
     int settingsButtonMode = 0;
     int settingsIniReady = 0;
-    Page page = Page::Welcome;
+    int closeCountdown = 30;
+    int reportSent = 0;
+    LANGID selectedLanguage = ::GetUserDefaultUILanguage();
+    // Products installed and failed in this run, one per line, for the log at close.
+    std::wstring succeededApps;
+    std::wstring failedApps;
+    MainPages pages;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool HandleCommand(int id);
+    void HandleTimer(UINT_PTR id);
 
     // main_dlg.cpp: start-up and destruction.
     void OnInitDialog();
@@ -52,15 +92,63 @@ private:
     void FindLocalConfiguration();
     void ShowMainWindow();
 
+    // flow_driver.cpp: the simple steps.
+    void OnErrorPageStep();
+    void OnReportEnded();
+    void OnSettingsIniReady();
+    void OnCloseCountdownTick();
+
     // close_handling.cpp: cancel and close.
     void OnCancel();
+    std::wstring PageToOpenOnClose() const;
     void CloseAndQuit(int exitValue);
 
-    // installation_start.cpp: the Install Now / Uninstall button and automatic starts.
-    void OnStartButton();
+    // installation_start.cpp.
+    void ChooseDefaultInstallFolder();
+    void StartInstallation();
+
+    // download_step.cpp.
+    void FetchInstallerConfiguration(bool forSettings);
+    void StartGeneralSettingsFetch();
+    int StartTransfer(DownloadTarget target, const std::wstring& url, DWORD share);
+    void CloseTransferFile(FCHttpRequest& request);
+    void OnDownloadIniStep();
+    void OnDownloadStep();
+    void OnDownloadSucceeded();
+    void OnDownloadFailed(int status);
+    void HandlePackageFailure(bool verification, int status);
+    void OnIniDownloadFailed(int status);
+    void OnTransferTick();
+    int RetryPopup(const std::wstring& message, const std::wstring& title, bool retryOffered, bool showHelp);
+    void OnRetryCountdownTick();
+    void OnResponseHeaders(FCHttpRequest& request) override;
+    void OnRequestFinished(FCHttpRequest& request) override;
+    void OnFallbackProgress(int value) override;
+    void OnResponseCode(int status);
+
+    // install_step.cpp.
+    void OnInstallStep();
+    void OnUninstallStep();
+    void OnInstallComplete(int status, int exitCode);
+    void OnRestartInstallerStep();
+    void OnFinishedStep();
+    void OnFinishButton();
+    void OnInstallProgressTick();
+
+    // self_update.cpp.
+    void StartSelfUpdateCheck();
+    void OnSelfUpdateMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // hub_channel.cpp.
+    BOOL OnCopyData(HWND sender, const COPYDATASTRUCT* data);
+    void ReplyToHub(int code, const std::wstring& id, int value);
 
     HWND hwnd_ = nullptr;
     ULONG_PTR gdiplusToken_ = 0;
+    // Open target files of running transfers, by request id.
+    std::map<int, UniqueFile> transferFiles_;
+    CErrorDlg retryDialog_;
+    int retryCountdown_ = 0;
 };
 
 }  // namespace orva

@@ -13,6 +13,7 @@
 
 #include "package/file_utils.h"
 #include "package/text_utils.h"
+#include "support/installer_log_reader.h"
 #include "support/registry_fixture.h"
 #include "support/test_process.h"
 #include "support/window_driver.h"
@@ -186,10 +187,19 @@ TEST_F(Startup, SecondInteractiveStartIsRefusedUnlessItSkipsTheCheck) {
     test::ClickButton(box, IDOK);
     EXPECT_EQ(second.WaitForExit(kExitTimeoutMs), 0);
 
-    for (const wchar_t* arguments : {L"/nomutexcheck /installid pt_mutex", L"/silent /installid pt_mutex"}) {
+    // Both pass the rule: they reach their main window, whose start-up opens the log.
+    const struct {
+        const wchar_t* id;
+        const wchar_t* arguments;
+    } others[] = {{L"pt_mutex_nocheck", L"/nomutexcheck /installid pt_mutex_nocheck"},
+                  {L"pt_mutex_silent", L"/silent /installid pt_mutex_silent"}};
+    for (const auto& o : others) {
+        const std::wstring id = o.id, arguments = o.arguments;
+        test::ClearWorkFolder(id);
         TestProcess other = Run(arguments);
-        EXPECT_NE(test::WaitForWindow({other.id(), kMainTitle, L"#32770", false}, kWindowTimeoutMs), nullptr)
-            << WideToUtf8(arguments) << " did not reach its main window";
+        const ULONGLONG deadline = ::GetTickCount64() + kWindowTimeoutMs;
+        while (test::NewestLogText(id).empty() && ::GetTickCount64() < deadline) ::Sleep(100);
+        EXPECT_FALSE(test::NewestLogText(id).empty()) << WideToUtf8(arguments) << " did not reach its main window";
         EXPECT_TRUE(test::FindWindows({other.id(), L"Orva Installer", L"#32770", false}).empty());
     }
 }

@@ -30,8 +30,8 @@ TEST(VersionResources, ReadFromRealFiles) {
     test::ScratchFolder folder(L"version");
     EXPECT_EQ(GetFileVersionString(folder.Write(L"plain.dll", "MZ not really")), L"");
     EXPECT_EQ(GetFileVersionString(folder / L"missing.dll"), L"");
-    // The test program carries no version resource of its own.
-    EXPECT_EQ(OwnVersion(), L"");
+    // Test programs carry the installer's resources, version resource included.
+    EXPECT_EQ(OwnVersion(), L"3.0.2.25");
 }
 
 TEST(TextUtils, SplitText) {

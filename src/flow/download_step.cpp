@@ -1,0 +1,420 @@
+// Downloads: the installer configuration and the packages of the plan, with cache reuse,
+// resume, MD5 verification and the retry policy; the main window's side of the transfer
+// engine's callbacks.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/installer_log.h"
+#include "app/installer_options.h"
+#include "config/system_checks.h"
+#include "flow/error_summary.h"
+#include "flow/main_dlg.h"
+#include "flow/main_dlg_messages.h"
+#include "flow/retry_settings.h"
+#include "net/http_request.h"
+#include "net/service_endpoints.h"
+#include "package/file_utils.h"
+#include "package/md5.h"
+#include "package/text_utils.h"
+#include "res/resource.h"
+#include "telemetry/usage_statistics.h"
+#include "ui/ui_strings.h"
+
+namespace orva {
+
+namespace {
+
+constexpr wchar_t kConfigurationName[] = L"OrvaInstaller.ini";
+constexpr unsigned kRetryText = 255;
+constexpr unsigned kCancelText = 256;
+constexpr unsigned kConfigurationFailedText = 250;
+constexpr unsigned kVerifyFailedText = 253;
+constexpr unsigned kDownloadFailedText = 254;
+
+Action ErrorPageAction() {
+    Action action;
+    action.type = kActionErrorPage;
+    return action;
+}
+
+// MD5 texts are compared without regard to letter case: a digest written in upper case in the
+// configuration names the same bytes.
+bool SameMd5(const std::wstring& a, const std::wstring& b) { return !a.empty() && LowerAscii(a) == LowerAscii(b); }
+
+bool WriteBytes(HANDLE file, const std::string& bytes) {
+    if (bytes.empty()) return true;
+    return WriteAll(file, bytes.data(), static_cast<long>(bytes.size()));
+}
+
+}  // namespace
+
+void CMainDlg::StartGeneralSettingsFetch() { StartGeneralSettingsThread(); }
+
+void CMainDlg::FetchInstallerConfiguration(bool forSettings) {
+    const std::wstring previous = iniPath;
+    iniPath.clear();
+    FindLocalConfiguration();
+    const std::wstring localFile = iniPath;
+    iniPath = previous;
+
+    if (!forSettings) {
+        Action action;
+        action.type = kActionDownloadIni;
+        action.download_data.URL = ConfigurationAddress(Options().installerId, IsWow64(), GetExePath());
+        action.download_data.Name = kConfigurationName;
+        iniAction = action;
+        if (localFile.empty()) {
+            actionList.clear();
+            actionList.push_back(action);
+            Statistics().configurationFromWeb = true;
+            Continue();
+        } else {
+            iniPath = localFile;
+            LogDebug(L"Local ini file found Succ.\r\n");
+            ::PostMessageW(hwnd_, WM_STEP_BUILD_LIST, 0, 0);
+        }
+        return;
+    }
+
+    if (!localFile.empty()) {
+        iniPath = localFile;
+        ::EnableWindow(::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON), TRUE);
+        ::InvalidateRect(::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON), nullptr, TRUE);
+        return;
+    }
+    iniPath = PathJoin(workFolder, kConfigurationName);
+    DownloadTarget target;
+    target.mode = kModeConfiguration;
+    target.path = iniPath;
+    target.doneMessage = WM_SETTINGS_INI_READY;
+    target.failMessage = 0;
+    target.notify = 1;
+    StartTransfer(target, ConfigurationAddress(Options().installerId, IsWow64(), GetExePath()), FILE_SHARE_READ);
+}
+
+int CMainDlg::StartTransfer(DownloadTarget target, const std::wstring& url, DWORD share) {
+    UniqueFile file;
+    if (target.resumeOffset > 0) {
+        file.reset(::CreateFileW(target.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER end = {};
+        ::SetFilePointerEx(file.get(), LARGE_INTEGER{}, &end, FILE_END);
+        if (static_cast<uint64_t>(end.QuadPart) != target.resumeOffset) {
+            LogDebug(L"Move the file handler position to the end, but found the end position not equal the file "
+                     L"size! \r\n");
+        }
+    } else {
+        file.reset(::CreateFileW(target.path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    target.fileHandle = file.get();
+    const int id = AddRequest(MakeRequestHeader(target, url));
+    transferFiles_[id] = std::move(file);
+    return id;
+}
+
+void CMainDlg::CloseTransferFile(FCHttpRequest& request) {
+    transferFiles_.erase(request.id);
+    request.header.target.fileHandle = INVALID_HANDLE_VALUE;
+}
+
+void CMainDlg::OnDownloadIniStep() {
+    TakeCurrentAction();
+    const std::wstring path = PathJoin(workFolder, currentAction.download_data.Name);
+    iniPath = path;
+    DownloadTarget target;
+    target.mode = kModeConfiguration;
+    target.path = path;
+    target.doneMessage = WM_DOWNLOAD_SUCCEEDED;
+    target.failMessage = WM_INI_DOWNLOAD_FAILED;
+    target.notify = 1;
+    transferId = StartTransfer(target, currentAction.download_data.URL, FILE_SHARE_WRITE);
+    LogDebug(L"Download begin - ini: %s.\r\n", currentAction.download_data.URL.c_str());
+}
+
+void CMainDlg::OnDownloadStep() {
+    TakeCurrentAction();
+    const DownloadData& data = currentAction.download_data;
+    Statistics().Event(currentAction.type == kActionDownloadPrerequisite ? "downloadPrereq" : "downloadApp");
+    const std::wstring path = PathJoin(workFolder, data.Name);
+    ReplyToHub(4, currentAction.id, 0);
+
+    DownloadTarget target;
+    target.mode = kModePackage;
+    target.path = path;
+    target.doneMessage = WM_DOWNLOAD_SUCCEEDED;
+    target.failMessage = WM_DOWNLOAD_FAILED;
+    target.notify = 1;
+
+    if (UniqueFile(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr))
+            .valid()) {
+        const uint64_t size = GetFileSize64(path);
+        if (!data.Md5.empty()) {
+            if (SameMd5(Md5OfFile(path, Options().silent == 0), data.Md5)) {
+                LogDebug(L"%s", (L"The File " + path + L" exists and MD5 is the same.\r\n").c_str());
+                ::PostMessageW(hwnd_, WM_DOWNLOAD_SUCCEEDED, 0, 0);
+                return;
+            }
+            LogDebug(L"%s", (L"The File " + path + L" exists and MD5 is not the same.\r\n").c_str());
+            if (!data.URL.empty()) LogDebug(L"download from web:%s \r\n", data.URL.c_str());
+            if (data.ByteSize != 0 && size >= data.ByteSize) {
+                LogDebug(L"The cache file size is lager than downloading file size, create a new one: %s. \r\n",
+                         path.c_str());
+            } else if (size > 0) {
+                LogDebug(L"Resume to download file %s. Start Position: %lld \r\n", path.c_str(),
+                         static_cast<long long>(size));
+                target.resumeOffset = size;
+            }
+        } else {
+            LogDebug(L"The file do not have MD5.\r\n");
+        }
+    }
+
+    LogDebug(L"Download begin - File %s.\r\n", data.DisplayName.c_str());
+    transferId = StartTransfer(target, data.URL, FILE_SHARE_READ);
+
+    std::wstring title = LoadResourceText(147);
+    ReplaceAll(title, L"[PRODUCTNAME]", data.DisplayName);
+    std::wstring second;
+    if (data.SystemComponent) second = LoadResourceText(381);
+    if (data.OrvaComponent) second = LoadResourceText(382);
+    ReplaceAll(second, L"[PRODUCTNAME]", data.DisplayName);
+    pages.SetProgressCaptions(title, second);
+    pages.SetStepText(StepCounterText(StepKind::Download, LoadResourceText(147), data.DisplayName));
+    SetProgress(0);
+}
+
+void CMainDlg::OnResponseHeaders(FCHttpRequest& request) {
+    const ResponseInfo& response = request.response;
+    const int status = response.statusCode;
+    LogDebug(L"File content length: %lld, Http response Code %d:\r\n", static_cast<long long>(response.contentLength),
+             status);
+    reportSent = status == 201 ? 1 : 0;
+    if (status == 200 || status == 201 || status == 206) {
+        if (request.header.target.mode == kModeConfiguration && Statistics().statisticId.empty()) {
+            const size_t at = response.rawHeaders.find(L"x-statistic-id");
+            if (at != std::wstring::npos) {
+                Statistics().statisticId = response.rawHeaders.substr(at, response.rawHeaders.find(L"\r\n", at) - at);
+            }
+        }
+        ::SetTimer(hwnd_, kTransferTimer, response.contentLength < 10000000 ? 100 : 500, nullptr);
+        return;
+    }
+
+    LogDebug(L"Ticket send status:%d.", status);
+    Errors().Add(L"HttpCode-" + std::to_wstring(status));
+    OnResponseCode(status);
+    ::KillTimer(hwnd_, kTransferTimer);
+    const DownloadTarget target = request.header.target;
+    const std::wstring url = request.header.url;
+    CloseTransferFile(request);
+    DeleteRequest(request.id);
+    LogDebug(L"Header url: %s\r\n", url.c_str());
+    if (status == 416) {
+        const BOOL deleted = ::DeleteFileW(target.path.c_str());
+        LogDebug(L"Delete the temp file: %s, ret : %d\r\n", target.path.c_str(), deleted);
+    }
+    if (target.notify && target.failMessage != 0) ::PostMessageW(hwnd_, target.failMessage, status, 0);
+}
+
+void CMainDlg::OnResponseCode(int status) { LogDebug(L"HTTP Response Code: %d.\r\n", status); }
+
+void CMainDlg::OnFallbackProgress(int value) { SetProgress(value); }
+
+void CMainDlg::OnRequestFinished(FCHttpRequest& request) {
+    DownloadTarget& target = request.header.target;
+    const ResponseInfo& response = request.response;
+    if (target.mode == kModeFallbackDone) {
+        CloseTransferFile(request);
+        if (target.notify) {
+            if (response.statusCode == 200) {
+                if (target.doneMessage != 0) ::PostMessageW(hwnd_, target.doneMessage, 0, 0);
+            } else if (target.failMessage != 0) {
+                ::PostMessageW(hwnd_, target.failMessage, response.statusCode, 0);
+            }
+        }
+        return;
+    }
+    LogDebug(L"File %s, Http response Code %d:\r\n", target.path.c_str(), response.statusCode);
+    const bool writes = target.mode == kModeConfiguration || target.mode == kModeSelfUpdate ||
+                        (target.mode == kModePackage && target.fileHandle != INVALID_HANDLE_VALUE);
+    if (writes) {
+        std::string bytes;
+        request.TakeReceivedData(bytes);
+        WriteBytes(target.fileHandle, bytes);
+    }
+    CloseTransferFile(request);
+    if (!target.notify) return;
+
+    // A reply without Content-Length is complete when the read loop reached the end of the data.
+    const bool lengthKnown = response.contentLength > 0;
+    const bool complete = lengthKnown ? static_cast<int64_t>(request.received) == response.contentLength
+                                      : request.readOk && (response.statusCode == 200 || response.statusCode == 206);
+    if (complete) {
+        if (target.doneMessage != 0) ::PostMessageW(hwnd_, target.doneMessage, 0, 0);
+    } else if (target.failMessage != 0) {
+        ::PostMessageW(hwnd_, target.failMessage, response.statusCode, 0);
+    }
+}
+
+void CMainDlg::OnTransferTick() {
+    FCHttpRequest* request = FindRequest(transferId);
+    if (request == nullptr) {
+        ::KillTimer(hwnd_, kTransferTimer);
+        return;
+    }
+    const DownloadTarget& target = request->header.target;
+    const int64_t length = request->response.contentLength;
+    if ((target.mode == kModePackage || target.mode == kModeSelfUpdate) && length != 0) {
+        const int64_t offset = static_cast<int64_t>(target.resumeOffset);
+        const int percent = static_cast<int>((offset + request->received) * 100 / (length + offset)) % 100;
+        SetProgress(target.mode == kModeSelfUpdate ? percent : percent / 2);
+        if (!currentAction.id.empty()) ReplyToHub(5, currentAction.id, percent);
+    }
+    const bool writes = target.mode == kModeConfiguration ||
+                        (target.mode == kModePackage && target.fileHandle != INVALID_HANDLE_VALUE);
+    if (writes) {
+        std::string bytes;
+        request->TakeReceivedData(bytes);
+        WriteBytes(target.fileHandle, bytes);
+    }
+}
+
+void CMainDlg::OnDownloadSucceeded() {
+    Statistics().downloadSucceeded = true;
+    if (currentAction.type == kActionDownloadIni) {
+        LogDebug(L"Download Succ - ini file.\r\n");
+        retryCount = 0;
+        ::PostMessageW(hwnd_, WM_STEP_BUILD_LIST, 0, 0);
+        ReplyToHub(6, currentAction.id, 0);
+        Continue();
+        return;
+    }
+    const DownloadData& data = currentAction.download_data;
+    const std::wstring path = PathJoin(workFolder, data.Name);
+    LogDebug(L"Download Succ - file.\r\n");
+    if (!data.Md5.empty()) {
+        const std::wstring digest = Md5OfFile(path, Options().silent == 0);
+        if (SameMd5(digest, data.Md5)) {
+            LogDebug(L"Download Succ - MD5 validated.\r\n");
+            SetProgress(50);
+            retryCount = 0;
+            ReplyToHub(6, currentAction.id, 0);
+        } else {
+            Errors().Add(L"MD5 validate failed");
+            LogDebug(L"Download Succ - MD5 validate failed.\r\n");
+            LogDebug(L"Download file MD5: %s, ini file MD5: %s\r\n", digest.c_str(), data.Md5.c_str());
+            LogDebug(L"Download Size: %lld, ini file Size: %lld .\r\n", static_cast<long long>(GetFileSize64(path)),
+                     static_cast<long long>(data.ByteSize));
+            HandlePackageFailure(true, 0);
+            ::DeleteFileW(path.c_str());
+        }
+    } else {
+        LogDebug(L"Download Succ - No MD5.\r\n");
+        SetProgress(50);
+        ReplyToHub(6, currentAction.id, 0);
+    }
+    Continue();
+}
+
+void CMainDlg::OnDownloadFailed(int status) {
+    LogDebug(L"Download Failed.\r\n");
+    Errors().Add(L"Download failed");
+    Statistics().downloadSucceeded = false;
+    HandlePackageFailure(false, status);
+    Continue();
+}
+
+void CMainDlg::HandlePackageFailure(bool verification, int status) {
+    LogDebug(verification ? L"Handling Download Valiable Failed.\r\n" : L"Handling Download Failed.\r\n");
+    SetProgress(0);
+    const InstallerOptions& options = Options();
+    if (options.silent == 1) {
+        if (currentAction.download_data.RetryCount <= 1) {
+            ++currentAction.download_data.RetryCount;
+            actionList.push_front(currentAction);
+            LogDebug(L"Handling Download Valiable Failed - try again.\r\n");
+        } else if (options.daemon == 1) {
+            const std::wstring id = currentAction.id;
+            for (auto it = actionList.begin(); it != actionList.end();) {
+                it = it->id == id ? actionList.erase(it) : it + 1;
+            }
+            ReplyToHub(7, id, 0);
+        } else {
+            lastStepSucceeded = 0;
+            actionList.clear();
+            actionList.push_back(ErrorPageAction());
+            LogDebug(L"Handling Download Valiable Failed - skip.\r\n");
+        }
+        return;
+    }
+    std::wstring text = LoadResourceText(verification ? kVerifyFailedText : kDownloadFailedText);
+    ReplaceAll(text, L"[COMPONENT]", currentAction.download_data.DisplayName);
+    const bool armed = verification || status < 400;
+    if (RetryPopup(text, L"Orva Installer", armed, false) == 1) {
+        ++currentAction.download_data.RetryCount;
+        actionList.push_front(currentAction);
+        LogDebug(verification ? L"Handling Download Valiable Failed - User try again.\r\n"
+                              : L"Handling Download Failed - User try again.\r\n");
+    } else {
+        actionList.clear();
+        actionList.push_back(ErrorPageAction());
+        LogDebug(verification ? L"Handling Download Valiable Failed - User skip.\r\n"
+                              : L"Handling Download Failed - User skip.\r\n");
+    }
+}
+
+void CMainDlg::OnIniDownloadFailed(int status) {
+    const bool armed = status < 400 && retryCount < DownloadRetrySettings().limit;
+    Statistics().downloadSucceeded = false;
+    if (RetryPopup(LoadResourceText(kConfigurationFailedText), L"Orva Installer", armed, false) == 1) {
+        ++retryCount;
+        actionList.clear();
+        actionList.push_back(iniAction);
+        LogDebug(L"Ini Error - User try again");
+    } else {
+        actionList.clear();
+        actionList.push_back(ErrorPageAction());
+        LogDebug(L"Ini Error - User skip");
+    }
+    Continue();
+}
+
+int CMainDlg::RetryPopup(const std::wstring& message, const std::wstring& title, bool retryOffered, bool showHelp) {
+    if (Options().silent == 1) return 0;
+    retryDialog_.message = message;
+    retryDialog_.title = title;
+    retryDialog_.okText = LoadResourceText(kRetryText);
+    retryDialog_.cancelText = LoadResourceText(kCancelText);
+    retryDialog_.language = selectedLanguage;
+    retryDialog_.showHelp = showHelp;
+    retryCountdown_ = DownloadRetrySettings().intervalSeconds;
+    if (retryOffered && DownloadRetrySettings().limit >= currentAction.download_data.RetryCount) {
+        ::SetTimer(hwnd_, kRetryCountdownTimer, 1000, nullptr);
+    }
+    const INT_PTR result = retryDialog_.DoModal(hwnd_);
+    ::KillTimer(hwnd_, kRetryCountdownTimer);
+    return static_cast<int>(result);
+}
+
+void CMainDlg::OnRetryCountdownTick() {
+    HWND dialog = retryDialog_.hwnd();
+    if (dialog == nullptr) {
+        ::KillTimer(hwnd_, kRetryCountdownTimer);
+        return;
+    }
+    if (retryCountdown_ < 0) {
+        ::KillTimer(hwnd_, kRetryCountdownTimer);
+        ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        return;
+    }
+    wchar_t text[128];
+    std::swprintf(text, 128, L"%ls (%ds)", LoadResourceText(kRetryText).c_str(), retryCountdown_);
+    ::SetDlgItemTextW(dialog, IDOK, text);
+    --retryCountdown_;
+}
+
+}  // namespace orva

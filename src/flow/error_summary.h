@@ -1,0 +1,24 @@
+// The distinct short failure texts of the run, sent as tags with a problem report.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace orva {
+
+class ErrorSummary {
+public:
+    // Adds the text unless it is already there.
+    void Add(const std::wstring& text);
+    std::vector<std::wstring> Texts() const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::wstring> texts_;
+};
+
+ErrorSummary& Errors();
+
+}  // namespace orva

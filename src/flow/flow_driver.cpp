@@ -1,0 +1,195 @@
+// The scheduler: builds the plan from its source and walks it one step message at a time.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+
+#include "app/installer_log.h"
+#include "app/installer_options.h"
+#include "config/hub_actions.h"
+#include "config/ini_actions.h"
+#include "config/plan_context.h"
+#include "flow/main_dlg.h"
+#include "flow/main_dlg_messages.h"
+#include "res/resource.h"
+#include "ui/ui_strings.h"
+
+namespace orva {
+
+namespace {
+
+void LogActionData(const Action& action, const wchar_t* downloadFormat, const wchar_t* installFormat) {
+    const DownloadData& d = action.download_data;
+    if (!d.UpdateType.empty()) {
+        LogDebug(downloadFormat, d.UpdateType.c_str(), d.ReleaseNotes.c_str(), d.URL.c_str(), d.DisplayName.c_str(),
+                 static_cast<long>(d.ByteSize), d.Name.c_str());
+    }
+    const InstallData& i = action.install_data;
+    if (!i.UpdateType.empty()) {
+        LogDebug(installFormat, i.UpdateType.c_str(), i.InstallType, i.Name.c_str(), i.FilePath.c_str(),
+                 i.DisplayName.c_str(), i.Upgrade_code.c_str(), i.CommandLineParameter.c_str(),
+                 i.InstallFolder.c_str(), i.checkVersionFile.c_str(), i.uninstallId.c_str(), i.version.c_str(),
+                 i.preexecfile.c_str());
+    }
+}
+
+constexpr wchar_t kDownloadDump[] =
+    L"----------------download_data-----------------\n UpdateType:%s  ReleaseNotes:%s URL:%s DisplayName:%s "
+    L"ByteSize:%ld Name:%s";
+constexpr wchar_t kInstallDump[] =
+    L"----------------install_data-----------------\n UpdateType:%s  InstallType:%d  Name:%s FilePath:%s "
+    L"DisplayName:%s Upgrade_code:%s \n CommandLineParameter:%s InstallFolder:%s checkVersionFile:%s \n "
+    L"uninstallId:%s version:%s preexecfile:%s";
+constexpr wchar_t kInternalDownloadDump[] =
+    L"----------------internal download data-----------------\n UpdateType:%s  ReleaseNotes:%s URL:%s "
+    L"DisplayName:%s ByteSize:%ld Name:%s";
+constexpr wchar_t kInternalInstallDump[] =
+    L"----------------internal install data-----------------\n UpdateType:%s  InstallType:%d  Name:%s "
+    L"FilePath:%s DisplayName:%s Upgrade_code:%s \n CommandLineParameter:%s InstallFolder:%s checkVersionFile:%s "
+    L"\n uninstallId:%s version:%s preexecfile:%s";
+
+UINT StepMessageFor(ActionType type) {
+    switch (type) {
+        case kActionErrorPage: return WM_STEP_ERROR_PAGE;
+        case kActionDownloadIni: return WM_STEP_DOWNLOAD_INI;
+        case kActionDownloadPrerequisite:
+        case kActionDownloadPackage: return WM_STEP_DOWNLOAD;
+        case kActionSendReport: return WM_STEP_REPORT;
+        case kActionInstallPrerequisite:
+        case kActionInstallPackage: return WM_STEP_INSTALL;
+        case kActionFinish: return WM_STEP_FINISHED;
+        case kActionConfigurationError: return WM_INI_DOWNLOAD_FAILED;
+        case kActionUninstall: return WM_STEP_UNINSTALL;
+        case kActionRestartInstaller: return WM_STEP_RESTART_INSTALLER;
+        default: return 0;
+    }
+}
+
+int CountInstallSteps(const ActionList& list) {
+    int count = 0;
+    for (const Action& action : list) count += IsCountedInstallStep(action.type) ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+void CMainDlg::BuildList() {
+    const InstallerOptions& options = Options();
+    const PlanContext context = SystemPlanContext(localConfigFolder, workFolder);
+    if (options.uninstallMode == 1) {
+        actionList = BuildUninstallActions(options.targetProduct, context);
+    } else if (!options.targetProduct.empty()) {
+        actionList = BuildActionsFromHub(options.targetProduct, context);
+    } else {
+        if (iniPath.empty()) return;
+        actionList = BuildActionsFromIni(iniPath, context, setupValues, installFolder);
+        if (progressMode == 3) {
+            std::wstring title = LoadResourceText(IDS_PROGRESS_CAPTION);
+            ReplaceAll(title, L"[PRODUCTNAME]", setupValues.productName);
+            std::wstring text = LoadResourceText(347);
+            ReplaceAll(text, L"[PRODUCTNAME]", setupValues.productName);
+            pages.SetProgressCaptions(title, text);
+            progressMode = 1;
+        }
+    }
+
+    int index = 0;
+    for (const Action& action : actionList) {
+        LogDebug(L"current step:%d id:%s type:%d ", index++, action.id.c_str(), action.type);
+        LogActionData(action, kDownloadDump, kInstallDump);
+    }
+    installStepTotal = CountInstallSteps(actionList);
+    Continue();
+}
+
+void CMainDlg::Continue() {
+    if (hwnd_ == nullptr || !::IsWindow(hwnd_)) return;
+    if (actionList.empty()) {
+        stepBusy = 0;
+        return;
+    }
+    stepBusy = 1;
+    currentAction = actionList.front();
+    LogDebug(L"Start Install Action");
+    LogActionData(currentAction, kInternalDownloadDump, kInternalInstallDump);
+    if (const UINT message = StepMessageFor(currentAction.type)) ::PostMessageW(hwnd_, message, 0, 0);
+}
+
+void CMainDlg::TakeCurrentAction() {
+    if (actionList.empty()) return;
+    currentAction = actionList.front();
+    actionList.pop_front();
+}
+
+void CMainDlg::SetProgress(int percent) {
+    if (percent < 0) percent = 0;
+    if (percent > 100) percent = 100;
+    HWND bar = ::GetDlgItem(hwnd_, IDC_PROGRESS_BAR);
+    if (static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0)) == percent) return;
+    ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%d%%", percent);
+    ::SetDlgItemTextW(hwnd_, IDC_PERCENT_TEXT, text);
+}
+
+std::wstring CMainDlg::StepCounterText(StepKind kind, const std::wstring& caption,
+                                       const std::wstring& displayName) const {
+    const int remaining = CountInstallSteps(actionList);
+    // A download's own install action is still in the list; an installation's is already taken off.
+    const int number = kind == StepKind::Download ? installStepTotal - remaining + 1 : installStepTotal - remaining;
+    std::wstring name = caption;
+    ReplaceAll(name, L"[PRODUCTNAME]", displayName);
+    ReplaceAll(name, L"&", L"&&");
+    wchar_t prefix[64];
+    std::swprintf(prefix, 64, L"(%d/%d) ", number, installStepTotal);
+    return prefix + name + (kind == StepKind::Uninstall ? L"" : L"...");
+}
+
+void CMainDlg::OnErrorPageStep() {
+    PageTexts texts;
+    texts.title = LoadResourceText(IDS_ERROR_PAGE_TITLE);
+    std::wstring text = LoadResourceText(221);
+    ReplaceAll(text, L"[PRODUCTNAME]", currentAction.download_data.DisplayName.empty()
+                                           ? currentAction.install_data.DisplayName
+                                           : currentAction.download_data.DisplayName);
+    texts.text = text + LoadResourceText(370);
+    texts.button = LoadResourceText(141);
+    pages.ShowError(texts);
+    if (Options().silent == 1) {
+        ::DestroyWindow(hwnd_);
+        ::PostQuitMessage(0);
+    }
+}
+
+void CMainDlg::OnReportEnded() {
+    if (currentAction.type == kActionSendReport) {
+        PageTexts texts;
+        texts.button = LoadResourceText(142);
+        pages.ShowReportResult(texts);
+    }
+    Continue();
+}
+
+void CMainDlg::OnSettingsIniReady() {
+    LogDebug(L"Download Succ - ini file for settings.\r\n");
+    settingsIniReady = 1;
+    if (settingsButtonMode) {
+        HWND button = ::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON);
+        ::EnableWindow(button, TRUE);
+        ::InvalidateRect(button, nullptr, TRUE);
+    }
+}
+
+void CMainDlg::OnCloseCountdownTick() {
+    --closeCountdown;
+    if (closeCountdown <= 0) {
+        ::KillTimer(hwnd_, kCloseCountdownTimer);
+        CloseAndQuit(0);
+        return;
+    }
+    std::wstring text = LoadResourceText(356);
+    ReplaceAll(text, L"[30]", std::to_wstring(closeCountdown));
+    pages.SetCountdownText(text);
+}
+
+}  // namespace orva

@@ -1,0 +1,59 @@
+#include "flow/retry_settings.h"
+
+#include <windows.h>
+#include <process.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/installer_log.h"
+#include "base/unique_handle.h"
+#include "net/service_endpoints.h"
+#include "net/web_api_helper.h"
+
+namespace orva {
+
+namespace {
+
+bool ReadPositiveNumber(const nlohmann::json& reply, const char* key, int& value) {
+    const auto it = reply.find(key);
+    if (it == reply.end() || !it->is_number()) return false;
+    value = it->is_number_float() ? static_cast<int>(it->get<double>()) : static_cast<int>(it->get<long long>());
+    return true;
+}
+
+unsigned __stdcall GeneralSettingsThreadProc(void*) {
+    std::wstring headers;
+    std::string body;
+    if (!WebAPIHelper::Request(RetrySettingsAddress(), std::string(), headers, body, L"Get", std::wstring())) {
+        LogInfo(L"Request retry settings false");
+        return 0;
+    }
+    ApplyGeneralSettingsReply(body, DownloadRetrySettings());
+    return 0;
+}
+
+}  // namespace
+
+RetrySettings& DownloadRetrySettings() {
+    static RetrySettings settings;
+    return settings;
+}
+
+bool ApplyGeneralSettingsReply(const std::string& body, RetrySettings& settings) {
+    const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    if (reply.is_discarded() || !reply.is_object()) return false;
+    int numbers = 0, interval = 0;
+    const bool hasNumbers = ReadPositiveNumber(reply, "download_retry_numbers", numbers);
+    const bool hasInterval = ReadPositiveNumber(reply, "download_retry_interval", interval);
+    if (!hasNumbers || !hasInterval || numbers <= 0 || interval <= 0) return false;
+    settings.limit = numbers;
+    settings.intervalSeconds = interval;
+    return true;
+}
+
+void StartGeneralSettingsThread() {
+    UniqueHandle thread(reinterpret_cast<HANDLE>(
+        ::_beginthreadex(nullptr, 0, GeneralSettingsThreadProc, nullptr, 0, nullptr)));
+}
+
+}  // namespace orva

@@ -1,0 +1,112 @@
+#include "ui/main_pages.h"
+
+#include <algorithm>
+
+#include "res/resource.h"
+#include "ui/ui_strings.h"
+
+namespace orva {
+
+namespace {
+
+// Every control that belongs to some page; the window's frame controls (close, minimise,
+// language) are not in the list and stay as they are.
+constexpr int kPageControls[] = {
+    IDC_PAGE_TITLE,       IDC_MAIN_TEXT,         IDC_EULA_CAPTION,      IDC_INSTALL_TO,
+    IDC_INSTALL_FOLDER,   IDC_BROWSE_FOLDER,     IDC_EULA_ACCEPT,       IDC_STATISTICS_OPT_IN,
+    IDC_FILE_ASSOCIATION, IDC_DESKTOP_SHORTCUTS, IDC_STEP_TEXT,         IDC_PROGRESS_BAR,
+    IDC_PERCENT_TEXT,     IDC_COUNTDOWN_TEXT,    IDC_FREE_SPACE_TEXT,   IDC_INSTALL_BUTTON,
+    IDC_FINISH_BUTTON,
+};
+
+}  // namespace
+
+void MainPages::ShowOnly(std::initializer_list<int> visible) {
+    for (int id : kPageControls) {
+        const bool show = std::find(visible.begin(), visible.end(), id) != visible.end();
+        if (HWND control = ::GetDlgItem(window_, id)) ::ShowWindow(control, show ? SW_SHOW : SW_HIDE);
+    }
+}
+
+void MainPages::SetText(int id, const std::wstring& text) {
+    if (!text.empty()) ::SetDlgItemTextW(window_, id, text.c_str());
+}
+
+void MainPages::ShowWelcome(bool uninstall) {
+    if (uninstall) {
+        state_ = {PageId::UninstallWelcome, LayoutState::Welcome};
+        ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
+        SetText(IDC_MAIN_TEXT, LoadResourceText(352));
+        SetText(IDC_INSTALL_BUTTON, LoadResourceText(357));
+        return;
+    }
+    state_ = {PageId::InstallWelcome, LayoutState::Welcome};
+    ShowOnly({IDC_PAGE_TITLE, IDC_EULA_CAPTION, IDC_INSTALL_TO, IDC_INSTALL_FOLDER, IDC_BROWSE_FOLDER,
+              IDC_EULA_ACCEPT, IDC_STATISTICS_OPT_IN, IDC_FILE_ASSOCIATION, IDC_DESKTOP_SHORTCUTS,
+              IDC_INSTALL_BUTTON});
+    SetText(IDC_EULA_CAPTION, LoadResourceText(131));
+    SetText(IDC_INSTALL_TO, LoadResourceText(132));
+    SetText(IDC_EULA_ACCEPT, LoadResourceText(129));
+    SetText(IDC_STATISTICS_OPT_IN, LoadResourceText(282));
+    SetText(IDC_FILE_ASSOCIATION, LoadResourceText(327));
+    SetText(IDC_DESKTOP_SHORTCUTS, LoadResourceText(380));
+    SetText(IDC_INSTALL_BUTTON, LoadResourceText(133));
+}
+
+void MainPages::ShowProgress() {
+    state_ = {PageId::Progress, LayoutState::Progress};
+    ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_STEP_TEXT, IDC_PROGRESS_BAR, IDC_PERCENT_TEXT});
+    SetText(IDC_PAGE_TITLE, LoadResourceText(345));
+}
+
+void MainPages::ShowCompleted(const PageTexts& texts) {
+    state_ = {PageId::Completed, LayoutState::Completed};
+    ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_COUNTDOWN_TEXT, IDC_FINISH_BUTTON});
+    SetText(IDC_PAGE_TITLE, texts.title);
+    SetText(IDC_MAIN_TEXT, texts.text);
+    SetText(IDC_FINISH_BUTTON, texts.button);
+}
+
+void MainPages::ShowError(const PageTexts& texts) {
+    state_ = {PageId::ErrorOrReport, LayoutState::Error};
+    ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
+    SetText(IDC_PAGE_TITLE, texts.title);
+    SetText(IDC_MAIN_TEXT, texts.text);
+    SetText(IDC_INSTALL_BUTTON, texts.button);
+}
+
+void MainPages::ShowReportResult(const PageTexts& texts) {
+    state_ = {PageId::ErrorOrReport, LayoutState::ReportResult};
+    ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
+    SetText(IDC_MAIN_TEXT, texts.text);
+    SetText(IDC_INSTALL_BUTTON, texts.button);
+}
+
+void MainPages::ShowUpToDate(const PageTexts& texts) {
+    state_ = {PageId::UpToDate, LayoutState::Welcome};
+    ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
+    SetText(IDC_MAIN_TEXT, texts.text);
+    SetText(IDC_FINISH_BUTTON, texts.button);
+}
+
+void MainPages::SetProgressCaptions(const std::wstring& title, const std::wstring& text) {
+    if (!captionFont_) {
+        HDC screen = ::GetDC(nullptr);
+        const int height = -::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+        ::ReleaseDC(nullptr, screen);
+        captionFont_.reset(::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                         DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
+    }
+    for (int id : {IDC_PAGE_TITLE, IDC_MAIN_TEXT}) {
+        ::SendDlgItemMessageW(window_, id, WM_SETFONT, reinterpret_cast<WPARAM>(captionFont_.get()), TRUE);
+    }
+    SetText(IDC_PAGE_TITLE, title);
+    SetText(IDC_MAIN_TEXT, text);
+}
+
+void MainPages::SetStepText(const std::wstring& text) { ::SetDlgItemTextW(window_, IDC_STEP_TEXT, text.c_str()); }
+
+void MainPages::SetCountdownText(const std::wstring& text) { SetText(IDC_COUNTDOWN_TEXT, text); }
+
+}  // namespace orva

@@ -1,0 +1,122 @@
+#include "ui/message_dialogs.h"
+
+#include <shellapi.h>
+
+#include "app/installer_options.h"
+#include "app/settings.h"
+#include "base/unique_handle.h"
+#include "res/resource.h"
+#include "ui/ui_strings.h"
+
+namespace orva {
+
+namespace {
+
+constexpr wchar_t kCaption[] = L"Orva Installer";
+constexpr DWORD kReasonApplicationInstallationPlanned = 0x80040002;
+
+void SetItemText(HWND dialog, int id, const std::wstring& text) { ::SetDlgItemTextW(dialog, id, text.c_str()); }
+
+// The message static has the id -1, which GetDlgItem cannot tell from others: take the first
+// static that is not the help link.
+HWND MessageStatic(HWND dialog) {
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[16] = {};
+        ::GetClassNameW(child, className, 16);
+        if (::lstrcmpiW(className, L"Static") == 0 && ::GetDlgCtrlID(child) != IDC_HELP_LINK) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CErrorDlg::CErrorDlg() : CPopupDialogBase(IDD_MESSAGE_DLG) {}
+
+void CErrorDlg::SetupTexts() {
+    ::SetWindowTextW(MessageStatic(hwnd_), message.c_str());
+    ::SetWindowTextW(hwnd_, title.c_str());
+    SetItemText(hwnd_, IDOK, okText);
+    SetItemText(hwnd_, IDCANCEL, cancelText);
+    HWND link = ::GetDlgItem(hwnd_, IDC_HELP_LINK);
+    if (!showHelp) {
+        ::ShowWindow(link, SW_HIDE);
+        return;
+    }
+    HDC screen = ::GetDC(nullptr);
+    const int height = -::MulDiv(9, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ::ReleaseDC(nullptr, screen);
+    if (!linkFont_) {
+        linkFont_.reset(::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
+    }
+    ::SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), TRUE);
+    ::SetWindowTextW(link, LoadResourceText(385).c_str());
+    ::ShowWindow(link, SW_SHOW);
+}
+
+void CErrorDlg::OnHelpClick() {
+    const std::wstring query = language == 1031 ? L"?p=42685&lang=de" : L"?p=42683";
+    ::ShellExecuteW(hwnd_, L"open", (Settings().knowledgeBase + query).c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+CErrorDlg_OS::CErrorDlg_OS() : CPopupDialogBase(IDD_MESSAGE_DLG) {}
+
+void CErrorDlg_OS::OnInitHook() {
+    ::ShowWindow(::GetDlgItem(hwnd_, IDCANCEL), SW_HIDE);
+    ::ShowWindow(::GetDlgItem(hwnd_, IDC_HELP_LINK), SW_HIDE);
+    HWND button = ::GetDlgItem(hwnd_, IDOK);
+    RECT client = {}, box = {};
+    ::GetClientRect(hwnd_, &client);
+    ::GetWindowRect(button, &box);
+    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&box), 2);
+    const int left = (client.right + box.left - box.right) / 2;
+    ::SetWindowPos(button, nullptr, left, box.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void CErrorDlg_OS::SetupTexts() {
+    std::wstring text = LoadResourceText(143);
+    ReplaceAll(text, L"[PRODUCTNAME]", kCaption);
+    ::SetWindowTextW(MessageStatic(hwnd_), text.c_str());
+    SetItemText(hwnd_, IDOK, LoadResourceText(142));
+    ::SetWindowTextW(hwnd_, kCaption);
+}
+
+CRestartDlg::CRestartDlg() : CPopupDialogBase(IDD_RESTART_DLG) {}
+
+void CRestartDlg::SetupTexts() {
+    SetItemText(hwnd_, IDOK, LoadResourceText(222));
+    SetItemText(hwnd_, IDCANCEL, LoadResourceText(223));
+    SetItemText(hwnd_, IDC_RESTART_TEXT, LoadResourceText(225));
+    ::SetWindowTextW(hwnd_, L"");
+}
+
+INT_PTR ConfirmationPopup(HWND owner, const std::wstring& message, const std::wstring& title) {
+    if (Options().silent == 1) return 0;
+    CErrorDlg dialog;
+    dialog.message = message;
+    dialog.title = title;
+    dialog.okText = LoadResourceText(257);
+    dialog.cancelText = LoadResourceText(256);
+    return dialog.DoModal(owner);
+}
+
+bool AskRestartNow(HWND owner) {
+    CRestartDlg dialog;
+    return dialog.DoModal(owner) == 1;
+}
+
+void RestartWindows() {
+    UniqueHandle token;
+    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put())) {
+        TOKEN_PRIVILEGES privileges = {};
+        privileges.PrivilegeCount = 1;
+        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+        if (::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) {
+            ::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
+        }
+    }
+    ::ExitWindowsEx(EWX_REBOOT, kReasonApplicationInstallationPlanned);
+}
+
+}  // namespace orva

@@ -1,0 +1,18 @@
+// Reading the installer's log from tests: the newest log of a work folder, as text.
+#pragma once
+
+#include <string>
+
+namespace orva::test {
+
+// The work folder of an installer id: %TEMP%\OrvaInstaller\<id>.
+std::wstring WorkFolderOf(const std::wstring& installerId);
+
+// The newest "*.Log" (not "_ISM.Log") of the installer id's work folder, decoded from UTF-16LE;
+// empty when there is none.
+std::wstring NewestLogText(const std::wstring& installerId);
+
+// Removes the work folder of an installer id with everything in it.
+void ClearWorkFolder(const std::wstring& installerId);
+
+}  // namespace orva::test
