@@ -1,0 +1,89 @@
+#include "package/archive_entry_path.h"
+
+#include <windows.h>
+
+namespace orva {
+
+namespace {
+
+// Length of the text without a trailing UTF-8 sequence that the cut left incomplete.
+size_t CompleteUtf8Length(const char* text, size_t length) {
+    size_t start = length;
+    // Walk back over continuation bytes (10xxxxxx) to the lead byte of the last sequence.
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80 && length - start < 3) --start;
+    if (start == 0) return length;
+    const unsigned char lead = static_cast<unsigned char>(text[start - 1]);
+    size_t expected = 1;
+    if ((lead & 0xE0) == 0xC0) {
+        expected = 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+        expected = 3;
+    } else if ((lead & 0xF8) == 0xF0) {
+        expected = 4;
+    } else {
+        return length;  // ASCII or a stray byte: nothing to complete
+    }
+    const size_t present = length - (start - 1);
+    return present < expected ? start - 1 : length;
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool IsParentComponent(const std::wstring& component) {
+    int dots = 0;
+    for (wchar_t c : component) {
+        if (c == L'.') {
+            ++dots;
+        } else if (c != L' ') {
+            return false;
+        }
+    }
+    return dots >= 2;
+}
+
+}  // namespace
+
+std::wstring DecodeZipEntryName(const char* name, size_t length) {
+    if (name == nullptr || length == 0) return std::wstring();
+    if (length > kZipEntryNameLimit) length = CompleteUtf8Length(name, kZipEntryNameLimit);
+    std::wstring path;
+    const int count = ::MultiByteToWideChar(CP_UTF8, 0, name, static_cast<int>(length), nullptr, 0);
+    if (count > 0) {
+        path.resize(static_cast<size_t>(count));
+        ::MultiByteToWideChar(CP_UTF8, 0, name, static_cast<int>(length), &path[0], count);
+    }
+    for (wchar_t& c : path) {
+        if (c == L'/') c = L'\\';
+    }
+    return path;
+}
+
+bool IsFolderEntryPath(const std::wstring& path) { return !path.empty() && path.back() == L'\\'; }
+
+std::wstring TopLevelFolderOf(const std::wstring& path) {
+    const size_t cut = path.find(L'\\');
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
+}
+
+std::wstring RenameTopFolder(const std::wstring& path, const std::wstring& rename) {
+    if (rename.empty()) return path;
+    const size_t cut = path.find(L'\\');
+    if (cut == std::wstring::npos) return path;
+    return rename + path.substr(cut);
+}
+
+bool IsContainedEntryPath(const std::wstring& path) {
+    if (path.empty()) return false;
+    if (IsSeparator(path.front())) return false;
+    if (path.find(L':') != std::wstring::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end])) ++end;
+        if (IsParentComponent(path.substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace orva

@@ -1,0 +1,61 @@
+// Captures the installer log of a test into a file of its own and reads it back.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/installer_log.h"
+#include "package/file_utils.h"
+#include "support/test_process.h"
+
+namespace orva::test {
+
+class LogCapture {
+public:
+    LogCapture() : folder_(TempFolder() + L"\\orva-log-capture-" + std::to_wstring(::GetCurrentProcessId())) {
+        DeleteTree(folder_);
+        N_CreateFolder(folder_);
+        Log().Close();
+        Log().Open(folder_, LocalTimeNow());
+    }
+    ~LogCapture() {
+        Log().Close();
+        DeleteTree(folder_);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Everything written so far (the file is UTF-16LE).
+    std::wstring Text() const {
+        UniqueFile file(::CreateFileW(Log().path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        if (!file) return std::wstring();
+        std::wstring text(static_cast<size_t>(::GetFileSize(file.get(), nullptr) / 2), L'\0');
+        DWORD read = 0;
+        if (!text.empty()) ::ReadFile(file.get(), &text[0], static_cast<DWORD>(text.size() * 2), &read, nullptr);
+        text.resize(read / 2);
+        return text;
+    }
+
+    // True when a line of that level contains the message.
+    bool Has(const std::wstring& level, const std::wstring& message) const {
+        const std::wstring text = Text();
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(L'\n', start);
+            if (end == std::wstring::npos) end = text.size();
+            const std::wstring line = text.substr(start, end - start);
+            if (line.find(L"] " + level + L" ") != std::wstring::npos && line.find(message) != std::wstring::npos) {
+                return true;
+            }
+            start = end + 1;
+        }
+        return false;
+    }
+
+private:
+    std::wstring folder_;
+};
+
+}  // namespace orva::test
