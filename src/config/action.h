@@ -42,7 +42,7 @@ struct DownloadData {
     std::wstring ReleaseNotes;
     std::wstring URL;
     std::wstring DisplayName;
-    std::uint32_t ByteSize = 0;
+    std::uint64_t ByteSize = 0;  // "size" is read as 32 bits, kept 64-bit like every size on the download path
     std::wstring Name;
     std::wstring Md5;
     std::int32_t RetryCount = 0;

@@ -134,7 +134,7 @@ DWORD FCHttpRequest::SendRequest() {
     std::wstring headerText = header.headers;
     if (header.rangeStart != 0) {
         wchar_t range[64];
-        _snwprintf(range, 63, L"Range: bytes=%d-\r\n", static_cast<int>(header.rangeStart));
+        _snwprintf(range, 63, L"Range: bytes=%I64u-\r\n", static_cast<unsigned long long>(header.rangeStart));
         range[63] = L'\0';
         headerText += range;
     }
@@ -211,7 +211,7 @@ void FCHttpRequest::ReadLoop() {
             ok = FALSE;
             break;
         }
-        ::InterlockedExchangeAdd(&received, static_cast<LONG>(read));
+        ::InterlockedExchangeAdd64(&received, static_cast<LONGLONG>(read));
         buffer.WaitWhileFull(kMaxBufferedBytes, &aborted_);
     }
     readOk = ok;
@@ -232,7 +232,7 @@ void FCHttpRequest::QueryResponseInfo() {
     };
     std::wstring text;
     if (query(HTTP_QUERY_STATUS_CODE, text)) response.statusCode = _wtoi(text.c_str());
-    if (query(HTTP_QUERY_CONTENT_LENGTH, text)) response.contentLength = _wtoi(text.c_str());
+    if (query(HTTP_QUERY_CONTENT_LENGTH, text)) response.contentLength = _wtoi64(text.c_str());
     query(HTTP_QUERY_LAST_MODIFIED, response.lastModified);
     query(HTTP_QUERY_SERVER, response.server);
     query(HTTP_QUERY_RAW_HEADERS_CRLF, response.rawHeaders);

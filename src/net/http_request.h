@@ -56,7 +56,8 @@ public:
     ResponseInfo response;
     volatile BOOL readOk = FALSE;
     inner::CReceiveBuffer buffer;
-    volatile LONG received = 0;
+    // Bytes read so far; 64-bit, since packages may be larger than 4 GiB.
+    volatile LONGLONG received = 0;
     UniqueInternet session;
     UniqueInternet connection;
     UniqueInternet request;

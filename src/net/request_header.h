@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace orva {
@@ -24,7 +25,7 @@ struct DownloadTarget {
     UINT doneMessage = static_cast<UINT>(-1);
     UINT failMessage = static_cast<UINT>(-1);
     int notify = 0;
-    DWORD resumeOffset = 0;
+    uint64_t resumeOffset = 0;
     // Open handle of `path`, created by the owner. The engine closes it (and sets it to
     // INVALID_HANDLE_VALUE) before its fallback writes the file.
     HANDLE fileHandle = nullptr;
@@ -35,7 +36,7 @@ struct RequestHeader {
     std::string postData;
     int verb = 0;  // 0 GET, 1 or 2 POST, 3 DELETE, anything else GET
     std::wstring url;
-    DWORD rangeStart = 0;  // not 0: "Range: bytes=<rangeStart>-" is sent
+    uint64_t rangeStart = 0;  // not 0: "Range: bytes=<rangeStart>-" is sent
     std::wstring agent = L"VALHTTP";
     std::wstring headers;  // extra header lines, each ending in CR LF
     DWORD openFlags = 0x84080000;  // RELOAD | NO_CACHE_WRITE | NO_COOKIES
@@ -50,7 +51,7 @@ struct RequestHeader {
 // Filled when the response headers have arrived (or from the fallback's result).
 struct ResponseInfo {
     int statusCode = 0;
-    int contentLength = 0;
+    int64_t contentLength = 0;  // 0 when the reply names none
     std::wstring lastModified;
     std::wstring server;
     std::wstring rawHeaders;

@@ -59,8 +59,8 @@ TEST_F(TransferEngine, DownloadsIntoTheTargetWhileTheOwnerTakesDataOnItsTimer) {
         ASSERT_TRUE(owner.WaitFinished(id, 30000));
         const auto* done = owner.Finished(id);
         EXPECT_EQ(200, done->statusCode);
-        EXPECT_EQ(static_cast<int>(content.size()), done->contentLength);
-        EXPECT_EQ(static_cast<LONG>(content.size()), done->received);
+        EXPECT_EQ(static_cast<int64_t>(content.size()), done->contentLength);
+        EXPECT_EQ(static_cast<LONGLONG>(content.size()), done->received);
         EXPECT_TRUE(done->readOk);
         EXPECT_EQ(kModePackage, done->mode);
         EXPECT_NE(std::wstring::npos, done->rawHeaders.find(L"Last-Modified:"));
@@ -103,7 +103,7 @@ TEST_F(TransferEngine, ResumesFromRangeStartAndCompletesThePartialFile) {
 
     const auto* done = owner.Finished(id);
     EXPECT_EQ(206, done->statusCode);
-    EXPECT_EQ(static_cast<int>(content.size()) - 1000, done->contentLength);
+    EXPECT_EQ(static_cast<int64_t>(content.size()) - 1000, done->contentLength);
     EXPECT_EQ(done->contentLength, done->received);
     EXPECT_TRUE(test::ReadWholeFile(file) == content);
 

@@ -41,8 +41,8 @@ inline void PumpFor(DWORD ms) {
 struct FinishedTransfer {
     int id = 0;
     int statusCode = 0;
-    int contentLength = 0;
-    LONG received = 0;
+    int64_t contentLength = 0;
+    LONGLONG received = 0;
     BOOL readOk = FALSE;
     int mode = 0;
     std::wstring rawHeaders;

@@ -1,0 +1,259 @@
+// The download step of a real, hidden main window against the local web service: cache
+// reuse, resume, MD5 verification, the retry policy of silent and worker runs, and the
+// configuration download's retry dialog.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/installer_log.h"
+#include "app/installer_options.h"
+#include "app/message_loop.h"
+#include "flow/main_dlg.h"
+#include "flow/retry_settings.h"
+#include "package/file_utils.h"
+#include "package/md5.h"
+#include "package/text_utils.h"
+#include "support/installer_log_reader.h"
+#include "support/test_service.h"
+#include "support/window_driver.h"
+
+namespace orva {
+namespace {
+
+constexpr wchar_t kInstallerId[] = L"pt_download";
+
+std::string Pattern(size_t size, int seed) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed * 7 + (i >> 9)) % 253);
+    return bytes;
+}
+
+std::wstring Md5Of(const std::string& bytes) { return Md5OfText(bytes); }
+
+// A request header of a service record ("headers" is a list of [name, value] pairs).
+std::string Header(const nlohmann::json& record, const char* name) {
+    for (const nlohmann::json& pair : record["headers"]) {
+        if (pair.size() == 2 && _stricmp(pair[0].get<std::string>().c_str(), name) == 0) return pair[1].get<std::string>();
+    }
+    return std::string();
+}
+
+class DownloadStep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ORVA_REQUIRE_TEST_SERVICE();
+        Options() = InstallerOptions();
+        Options().silent = 1;
+        Options().selfUpdate = 0;
+        Options().installerId = kInstallerId;
+        test::ClearWorkFolder(kInstallerId);
+        prefix_ = service().FreshPrefix();
+        Module().Init();
+        Module().AddMessageLoop(&loop_);
+    }
+    void TearDown() override {
+        if (dialog_ && ::IsWindow(dialog_->hwnd())) ::DestroyWindow(dialog_->hwnd());
+        Pump([] { return false; }, 200);
+        dialog_.reset();
+        Module().RemoveMessageLoop();
+        Options() = InstallerOptions();
+    }
+
+    test::TestService& service() { return test::TestService::Get(); }
+
+    // A package on the service; returns the action that downloads it.
+    Action Package(const char* name, const std::string& bytes, bool withMd5 = true) {
+        const std::string relative = prefix_.substr(std::string("/files/").size()) + "/" + name;
+        EXPECT_TRUE(service().PutFile(relative, bytes));
+        Action action;
+        action.type = kActionDownloadPackage;
+        action.id = Utf8ToWide(name);
+        action.download_data.UpdateType = L"download";
+        action.download_data.URL = service().HttpUrl(prefix_ + "/" + name);
+        action.download_data.Name = Utf8ToWide(name);
+        action.download_data.DisplayName = Utf8ToWide(name);
+        action.download_data.ByteSize = bytes.size();
+        if (withMd5) action.download_data.Md5 = Md5Of(bytes);
+        return action;
+    }
+
+    std::wstring WorkFile(const char* name) const { return test::WorkFolderOf(kInstallerId) + L"\\" + Utf8ToWide(name); }
+
+    // Creates a fresh window and runs the list until it is empty or the window is gone.
+    void Run(ActionList list) {
+        if (dialog_ && ::IsWindow(dialog_->hwnd())) ::DestroyWindow(dialog_->hwnd());
+        dialog_ = std::make_unique<CMainDlg>();
+        ASSERT_NE(dialog_->Create(), nullptr);
+        dialog_->actionList = std::move(list);
+        dialog_->Continue();
+        Pump([this] { return !::IsWindow(dialog_->hwnd()) || (dialog_->actionList.empty() && dialog_->stepBusy == 0); },
+             60000);
+    }
+
+    void Pump(const std::function<bool()>& done, DWORD timeoutMs) {
+        const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+        MSG msg;
+        while (::GetTickCount64() < deadline) {
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) continue;
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+            if (done()) return;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+    }
+
+    std::string FileBytes(const char* name) const {
+        std::string bytes;
+        UniqueFile file(::CreateFileW(WorkFile(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      0, nullptr));
+        if (!file) return bytes;
+        bytes.resize(static_cast<size_t>(GetFileSize64(WorkFile(name))));
+        DWORD read = 0;
+        if (!bytes.empty()) ::ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
+        return bytes;
+    }
+
+    nlohmann::json Requests(const char* name) { return service().Requests(prefix_ + "/" + name); }
+
+    std::string prefix_;
+    CMessageLoop loop_;
+    std::unique_ptr<CMainDlg> dialog_;
+};
+
+TEST_F(DownloadStep, FreshDownloadsAreVerifiedAndReusedWithoutARequest) {
+    const std::string a = Pattern(300000, 1), b = Pattern(70000, 2);
+    Run({Package("a.bin", a), Package("b.bin", b)});
+    EXPECT_EQ(FileBytes("a.bin"), a);
+    EXPECT_EQ(FileBytes("b.bin"), b);
+    EXPECT_EQ(Requests("a.bin").size(), 1u);
+
+    Run({Package("a.bin", a), Package("b.bin", b)});
+    EXPECT_EQ(Requests("a.bin").size(), 1u) << "a verified copy is not downloaded again";
+    EXPECT_EQ(Requests("b.bin").size(), 1u);
+    EXPECT_NE(test::NewestLogText(kInstallerId).find(L"exists and MD5 is the same."), std::wstring::npos);
+}
+
+TEST_F(DownloadStep, PartialFileResumesWithTheRightRange) {
+    const std::string bytes = Pattern(500000, 3);
+    N_CreateFolder(test::WorkFolderOf(kInstallerId));
+    {
+        UniqueFile partial(::CreateFileW(WorkFile("r.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        ::WriteFile(partial.get(), bytes.data(), 123457, &written, nullptr);
+    }
+    Run({Package("r.bin", bytes)});
+    EXPECT_EQ(FileBytes("r.bin"), bytes);
+    const nlohmann::json records = Requests("r.bin");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(Header(records[0], "Range"), "bytes=123457-") << records.dump();
+}
+
+TEST_F(DownloadStep, WrongCachedFileIsFetchedAfreshAndUpperCaseMd5Matches) {
+    const std::string bytes = Pattern(100000, 4);
+    N_CreateFolder(test::WorkFolderOf(kInstallerId));
+    {
+        const std::string wrong = Pattern(150000, 5);  // longer than the package: not a partial copy
+        UniqueFile cached(::CreateFileW(WorkFile("w.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        ::WriteFile(cached.get(), wrong.data(), static_cast<DWORD>(wrong.size()), &written, nullptr);
+    }
+    Action action = Package("w.bin", bytes);
+    for (wchar_t& c : action.download_data.Md5) c = static_cast<wchar_t>(towupper(c));
+    Run({action});
+    EXPECT_EQ(FileBytes("w.bin"), bytes);
+    const nlohmann::json records = Requests("w.bin");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(Header(records[0], "Range"), "");
+    EXPECT_EQ(test::NewestLogText(kInstallerId).find(L"MD5 validate failed"), std::wstring::npos);
+}
+
+TEST_F(DownloadStep, SilentRunRetriesTwiceThenEndsOnTheErrorPage) {
+    const std::string bytes = Pattern(40000, 6);
+    Action flaky = Package("flaky.bin", bytes);
+    ASSERT_TRUE(service().SetFaults(prefix_ + "/flaky.bin", {{{"status", 500}}, {{"status", 503}}}));
+    Run({flaky});
+    EXPECT_EQ(FileBytes("flaky.bin"), bytes) << "the third attempt succeeds";
+    EXPECT_EQ(Requests("flaky.bin").size(), 3u);
+
+    Action broken = Package("broken.bin", bytes);
+    ASSERT_TRUE(service().SetFaults(prefix_ + "/broken.bin", {{{"status", 500}}}, true));
+    Run({broken, Package("after.bin", bytes)});
+    EXPECT_FALSE(::IsWindow(dialog_->hwnd())) << "the silent error page closes the window";
+    EXPECT_EQ(Requests("broken.bin").size(), 3u);
+    EXPECT_EQ(Requests("after.bin").size(), 0u);
+    EXPECT_NE(test::NewestLogText(kInstallerId).find(L"Handling Download Valiable Failed - skip."), std::wstring::npos);
+}
+
+TEST_F(DownloadStep, CorruptPackageIsDeletedAndRetried) {
+    const std::string bytes = Pattern(60000, 7);
+    ASSERT_TRUE(service().SetFaults(prefix_ + "/c.bin", {{{"corrupt_at", 1000}}}));
+    Run({Package("c.bin", bytes)});
+    EXPECT_EQ(FileBytes("c.bin"), bytes);
+    EXPECT_EQ(Requests("c.bin").size(), 2u);
+    EXPECT_NE(test::NewestLogText(kInstallerId).find(L"Download Succ - MD5 validate failed."), std::wstring::npos);
+}
+
+TEST_F(DownloadStep, RangeNotSatisfiableDeletesThePartialFile) {
+    const std::string bytes = Pattern(50000, 8);
+    N_CreateFolder(test::WorkFolderOf(kInstallerId));
+    {
+        UniqueFile partial(::CreateFileW(WorkFile("p.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        ::WriteFile(partial.get(), bytes.data(), 1000, &written, nullptr);
+    }
+    ASSERT_TRUE(service().SetFaults(prefix_ + "/p.bin", {{{"status", 416}}}));
+    Run({Package("p.bin", bytes)});
+    EXPECT_EQ(FileBytes("p.bin"), bytes) << "the retry starts afresh";
+    const nlohmann::json records = Requests("p.bin");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(Header(records[1], "Range"), "");
+    EXPECT_NE(test::NewestLogText(kInstallerId).find(L"Delete the temp file:"), std::wstring::npos);
+}
+
+TEST_F(DownloadStep, WorkerDropsOnlyTheFailedProduct) {
+    Options().daemon = 1;
+    const std::string bytes = Pattern(30000, 9);
+    Action failing = Package("x.bin", bytes);
+    ASSERT_TRUE(service().SetFaults(prefix_ + "/x.bin", {{{"status", 404}}}, true));
+    Action failingInstall = failing;
+    failingInstall.type = kActionInstallPackage;
+    Action other = Package("y.bin", bytes);
+    other.id = L"other";
+    // The install step of the failed product must never run; the other product's download does.
+    Run({failing, failingInstall, other});
+    EXPECT_TRUE(::IsWindow(dialog_->hwnd()));
+    EXPECT_EQ(Requests("x.bin").size(), 3u);
+    EXPECT_EQ(FileBytes("y.bin"), bytes);
+}
+
+TEST(GeneralSettings, ReplyRules) {
+    const struct {
+        const char* body;
+        bool taken;
+        int limit;
+        int interval;
+    } cases[] = {
+        {R"({"download_retry_numbers":4,"download_retry_interval":7})", true, 4, 7},
+        {R"({"download_retry_numbers":4.9,"download_retry_interval":2})", true, 4, 2},
+        {R"({"download_retry_numbers":0,"download_retry_interval":7})", false, 10, 30},
+        {R"({"download_retry_numbers":"4","download_retry_interval":7})", false, 10, 30},
+        {R"({"download_retry_interval":7})", false, 10, 30},
+        {R"([4,7])", false, 10, 30},
+        {"not json", false, 10, 30},
+    };
+    for (const auto& c : cases) {
+        RetrySettings settings;
+        EXPECT_EQ(ApplyGeneralSettingsReply(c.body, settings), c.taken) << c.body;
+        EXPECT_EQ(settings.limit.load(), c.limit) << c.body;
+        EXPECT_EQ(settings.intervalSeconds.load(), c.interval) << c.body;
+    }
+}
+
+}  // namespace
+}  // namespace orva
