@@ -7,7 +7,11 @@
 
 #include <functional>
 #include <string>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "app/installer_log.h"
 #include "app/installer_options.h"
@@ -230,6 +234,116 @@ TEST_F(DownloadStep, WorkerDropsOnlyTheFailedProduct) {
     EXPECT_TRUE(::IsWindow(dialog_->hwnd()));
     EXPECT_EQ(Requests("x.bin").size(), 3u);
     EXPECT_EQ(FileBytes("y.bin"), bytes);
+}
+
+// Watches this process for retry dialogs, records the Retry button's texts and answers them:
+// dialog k gets answers[k] (IDOK, IDCANCEL, or 0 to let its countdown act) after `after` ms;
+// dialogs beyond the list are cancelled, so that no modal loop is left waiting.
+class RetryDialogWatcher {
+public:
+    RetryDialogWatcher(std::vector<int> answers, DWORD after)
+        : answers_(std::move(answers)), after_(after), thread_([this] { Watch(); }) {}
+    ~RetryDialogWatcher() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::vector<std::wstring> texts() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return texts_;
+    }
+    int dialogsSeen() const { return dialogs_; }
+
+private:
+    void Watch() {
+        HWND last = nullptr;
+        ULONGLONG seenAt = 0;
+        bool answered = false;
+        while (!stop_) {
+            HWND dialog = test::WaitForWindow({::GetCurrentProcessId(), L"Orva Installer", L"#32770", true}, 50);
+            if (dialog != nullptr) {
+                if (dialog != last) {
+                    last = dialog;
+                    seenAt = ::GetTickCount64();
+                    answered = false;
+                    ++dialogs_;
+                }
+                const std::wstring text = test::WindowText(::GetDlgItem(dialog, IDOK));
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    if (texts_.empty() || texts_.back() != text) texts_.push_back(text);
+                }
+                const size_t index = static_cast<size_t>(dialogs_) - 1;
+                const int answer = index < answers_.size() ? answers_[index] : IDCANCEL;
+                if (!answered && answer != 0 && ::GetTickCount64() - seenAt >= after_) {
+                    test::ClickButton(dialog, answer);
+                    answered = true;
+                }
+            }
+            ::Sleep(50);
+        }
+    }
+
+    std::vector<int> answers_;
+    DWORD after_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> dialogs_{0};
+    std::mutex mutex_;
+    std::vector<std::wstring> texts_;
+    std::thread thread_;
+};
+
+TEST_F(DownloadStep, ConfigurationNotFoundWaitsForTheUserAndRetriesOnClick) {
+    Options().silent = 0;
+    const std::string path = prefix_ + "/OrvaInstaller.ini";
+    ASSERT_TRUE(service().PutFile(path.substr(7),
+                                  "[setup]\r\nproductionname=Orva\r\n[action_a]\r\nfilename=a.zip\r\nurl=" +
+                                      WideToUtf8(test::TestService::Url(L"http", service().refusedPort, "/a.zip")) +
+                                      "\r\nuninstallid=Orva A\r\ndisplayname=A\r\nmainfile=a.exe\r\nid=a\r\n"));
+    ASSERT_TRUE(service().SetFaults(path, {{{"status", 404}}}));
+    Action ini;
+    ini.type = kActionDownloadIni;
+    ini.download_data.URL = service().HttpUrl(path);
+    ini.download_data.Name = L"OrvaInstaller.ini";
+
+    RetryDialogWatcher watcher({IDOK}, 1500);
+    dialog_ = std::make_unique<CMainDlg>();
+    ASSERT_NE(dialog_->Create(), nullptr);
+    dialog_->iniAction = ini;
+    dialog_->actionList = {ini};
+    dialog_->Continue();
+    const auto built = [] { return test::NewestLogText(kInstallerId).find(L"current step:0 id:a type:9 ") != std::wstring::npos; };
+    // The plan's own download then fails too; the watcher cancels that dialog: error page.
+    Pump([this] { return dialog_->pages.state().page == PageId::ErrorOrReport; }, 20000);
+
+    EXPECT_EQ(service().Requests(path).size(), 2u) << "Retry was clicked once";
+    ASSERT_FALSE(watcher.texts().empty());
+    EXPECT_EQ(watcher.texts().front(), L"Retry") << "no countdown after a 404";
+    EXPECT_TRUE(built()) << "the downloaded configuration was built into the plan";
+}
+
+TEST_F(DownloadStep, ConfigurationNetworkErrorCountsDownAndRetriesByItself) {
+    Options().silent = 0;
+    Action ini;
+    ini.type = kActionDownloadIni;
+    ini.download_data.URL = test::TestService::Url(L"http", service().refusedPort, "/api/install/x");
+    ini.download_data.Name = L"OrvaInstaller.ini";
+
+    RetryDialogWatcher watcher({0, IDCANCEL}, 300);
+    dialog_ = std::make_unique<CMainDlg>();
+    ASSERT_NE(dialog_->Create(), nullptr);
+    DownloadRetrySettings().limit = 1;
+    DownloadRetrySettings().intervalSeconds = 1;
+    dialog_->iniAction = ini;
+    dialog_->actionList = {ini};
+    dialog_->Continue();
+    // The first dialog counts down and retries by itself; the limit is then reached, so the
+    // second dialog waits for a click.
+    Pump([this] { return dialog_->pages.state().page == PageId::ErrorOrReport; }, 20000);
+    EXPECT_EQ(dialog_->retryCount, 1);
+    const std::vector<std::wstring> texts = watcher.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"Retry (1s)"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"Retry (0s)"), texts.end());
+    EXPECT_EQ(dialog_->pages.state().page, PageId::ErrorOrReport);
 }
 
 TEST(GeneralSettings, ReplyRules) {
