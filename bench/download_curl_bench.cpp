@@ -2,6 +2,7 @@
 // the same Windows environment (Wine) as the transfer engine, and prints
 //   curl <seconds> <bytes> <peak working set bytes> <status>
 // Run by bench/download.sh; not a test.
+#include <winsock2.h>  // before windows.h, as libcurl's headers need it
 #include <windows.h>
 #include <shellapi.h>
 #define PSAPI_VERSION 2
