@@ -214,18 +214,23 @@ int CountFiles(const std::wstring& folder) {
     return count;
 }
 
-std::wstring ReadTextFileUtf8(const std::wstring& path) {
+bool ReadFileBytes(const std::wstring& path, std::string& bytes) {
     UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file) return std::wstring();
+    if (!file) return false;
     LARGE_INTEGER size = {};
-    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return std::wstring();
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return false;
+    bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
     DWORD read = 0;
     if (!bytes.empty() && !::ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr)) {
-        return std::wstring();
+        return false;
     }
     bytes.resize(read);
-    return Utf8ToWide(bytes);
+    return true;
+}
+
+std::wstring ReadTextFileUtf8(const std::wstring& path) {
+    std::string bytes;
+    return ReadFileBytes(path, bytes) ? Utf8ToWide(bytes) : std::wstring();
 }
 
 bool WriteAll(HANDLE file, const void* bytes, long count) {

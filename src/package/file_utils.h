@@ -49,6 +49,9 @@ std::wstring NewestByCreationTime(const std::vector<std::wstring>& files);
 // Entries directly in the folder that are not folders.
 int CountFiles(const std::wstring& folder);
 
+// The whole file as bytes; false when it cannot be read (or is larger than 2 GiB).
+bool ReadFileBytes(const std::wstring& path, std::string& bytes);
+
 // The whole file decoded from UTF-8; empty when it cannot be read.
 std::wstring ReadTextFileUtf8(const std::wstring& path);
 

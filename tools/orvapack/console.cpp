@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/unique_handle.h"
+#include "package/file_utils.h"
 #include "package/text_utils.h"
 
 namespace orvapack {
@@ -28,20 +29,7 @@ void Out(const std::wstring& text) { Write(STD_OUTPUT_HANDLE, text); }
 
 void Err(const std::wstring& text) { Write(STD_ERROR_HANDLE, text); }
 
-bool ReadBytes(const std::wstring& path, std::string& bytes) {
-    orva::UniqueFile file(
-        ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file) return false;
-    LARGE_INTEGER size = {};
-    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return false;
-    bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
-    DWORD read = 0;
-    if (!bytes.empty() && !::ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr)) {
-        return false;
-    }
-    bytes.resize(read);
-    return true;
-}
+bool ReadBytes(const std::wstring& path, std::string& bytes) { return orva::ReadFileBytes(path, bytes); }
 
 bool WriteBytes(const std::wstring& path, const std::string& bytes) {
     orva::UniqueFile file(
