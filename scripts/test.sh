@@ -16,11 +16,15 @@ orva_wine_session_start "$build/wineprefix"
 "$build/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
 orva_wine_session_keep_server
 
-# The local web service of the tests, stopped again when this script ends.
+# The local web service of the tests and the small drive of the free-space tests, both
+# removed again when this script ends.
 # shellcheck source=test-service.sh
 . "$root/scripts/test-service.sh"
-trap 'orva_test_service_stop; orva_wine_session_stop' EXIT
+# shellcheck source=small-drive.sh
+. "$root/scripts/small-drive.sh"
+trap 'orva_test_service_stop; orva_small_drive_stop; orva_wine_session_stop' EXIT
 orva_test_service_start "$build"
+orva_small_drive_start "$build" "$build/wineprefix"
 
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

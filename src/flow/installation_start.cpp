@@ -1,27 +1,62 @@
 // The start of an installation or uninstallation: the main button (also pressed automatically
-// by "/accepteula" and silent runs), and the default install folder chosen at start-up.
+// by "/accepteula", silent and daemon runs), and the default install folder chosen at start-up.
 //
-// Still to come: the problem report from the error page, the running-applications check, the
-// usage statistics of the run, the orvapack maintenance, the free-space, permission and
-// Windows-version stops, the system report and the registry values of the user's choices.
+// Before anything is fetched the start settles the checks (running suite programs, free space,
+// write permission, Windows version), tidies the orvapack application lists, writes the system
+// report and the user's choices, and then hands over to the plan: the configuration, the
+// description of the command line, or the hub's commands.
+//
+// Still to come: the problem report dialog behind the button of the error page, and the
+// partner offer that the welcome page may show.
+#include <windows.h>
 #include <shlobj.h>
+
+#include <cstdint>
+#include <string>
 
 #include "app/installer_log.h"
 #include "app/installer_options.h"
+#include "app/startup.h"
+#include "config/system_checks.h"
+#include "flow/disk_space.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
+#include "flow/orvapack_maintenance.h"
+#include "flow/system_report.h"
+#include "flow/user_choices.h"
 #include "package/file_utils.h"
+#include "package/running_applications.h"
 #include "res/resource.h"
+#include "telemetry/usage_statistics.h"
+#include "ui/message_dialogs.h"
+#include "ui/ui_strings.h"
 
 namespace orva {
 
 namespace {
+
+// The process exit code of a silent installation that stops for lack of space.
+constexpr int kExitNotEnoughSpace = 6016;
+constexpr unsigned int kNotEnoughSpaceText = 251;
+constexpr unsigned int kNoPermissionText = 384;
+constexpr int kLongestTypedFolder = 1024;
 
 std::wstring ShellFolder(int csidl) {
     wchar_t path[MAX_PATH] = {};
     ::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
     return path;
 }
+
+// Suite programs still running would hold their files open. The scan finds none until the
+// running-applications check is complete; then a list here goes to CProcessCheckDlg, whose
+// Cancel keeps the window as it is (false) and whose automatic choice closes the programs.
+bool RunningAppsAllowStart() {
+    RunningAppScanner scanner;
+    ScanRunningSuiteApps(scanner);
+    return true;
+}
+
+int CheckBoxState(HWND window, int id) { return ::IsDlgButtonChecked(window, id) == BST_CHECKED ? 1 : 0; }
 
 }  // namespace
 
@@ -39,32 +74,159 @@ void CMainDlg::ChooseDefaultInstallFolder() {
 
 void CMainDlg::StartInstallation() {
     const InstallerOptions& options = Options();
-    if (pages.state().page == PageId::ErrorOrReport) {
-        if (pages.state().layout == LayoutState::ReportResult) ::PostQuitMessage(0);
-        return;
-    }
+    if (OnReportPageButton()) return;
 
-    switch (pages.state().page) {
-        case PageId::InstallWelcome: {
-            pages.ShowProgress();
-            wchar_t typed[1024] = {};
-            ::GetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, typed, 1024);
-            installFolder = typed;
-            if (!FolderExists(installFolder)) LogDebug(L"custom install path:%s not exist!", installFolder.c_str());
-            break;
-        }
-        case PageId::UpdateWelcome:
-        case PageId::UninstallWelcome: pages.ShowProgress(); break;
-        default: break;
-    }
+    if (options.silent == 0 && options.uninstallMode == 0 && !RunningAppsAllowStart()) return;
+
+    Statistics().disabled = options.silent == 1 || options.daemon == 1;
+    Statistics().Arm(options.uninstallMode == 0, options.targetProduct, options.installerId);
+
+    MaintainOrvapackKeys();
+
+    if (!EnoughFreeSpace() || !InstallFolderWritable() || !WindowsSupported()) return;
+
+    WriteSystemReport();
+    const int optIn = RecordUserChoices();
+    ShowProgressForStart(optIn);
 
     stepBusy = 0;
-    if (options.daemon == 1) return;  // the hub's commands start the work
+    if (options.daemon == 1) {
+        ReplyToHub(1, std::wstring(), 0);  // the hub's commands start the work
+        return;
+    }
     if (options.uninstallMode == 1 || !options.targetProduct.empty()) {
         ::PostMessageW(hwnd_, WM_STEP_BUILD_LIST, 0, 0);
     } else {
         FetchInstallerConfiguration(false);
     }
+}
+
+// The button of the error page sends a problem report; the one of the report result page closes.
+bool CMainDlg::OnReportPageButton() {
+    if (!pages.IsErrorOrReport()) return false;
+    if (pages.state().layout == LayoutState::ReportResult) {
+        ::PostQuitMessage(0);
+        return true;
+    }
+    // Still to come: the report dialog (CReportDlg) and the type-10 action with its texts. Until
+    // then the button of the error page opens nothing.
+    return true;
+}
+
+bool CMainDlg::EnoughFreeSpace() {
+    const InstallerOptions& options = Options();
+    const int64_t installFree = FreeGiBOnDriveOf(installFolder, 0);
+    LogDebug(L"Install path :%s Partition size:%d GB\n", installFolder.c_str(), static_cast<int>(installFree));
+
+    int64_t tempFree = kMinimumFreeGiB;
+    wchar_t temp[MAX_PATH + 1] = {};
+    if (::GetTempPathW(MAX_PATH + 1, temp) == 0) {
+        LogError(L"Get Temp folder failed");
+    } else {
+        tempFree = FreeGiBOnDriveOf(temp, kMinimumFreeGiB);
+    }
+
+    lowSpaceDrive.clear();
+    if (options.uninstallMode == 1 || options.daemon == 1) return true;
+    if (installFree >= kMinimumFreeGiB && tempFree >= kMinimumFreeGiB) return true;
+
+    lowSpaceDrive = DriveRootOf(installFree < kMinimumFreeGiB ? installFolder : std::wstring(temp));
+    if (options.silent == 1) {
+        LogError(L"Not enough space on %s, the silent installation ends with %d", lowSpaceDrive.c_str(),
+                 kExitNotEnoughSpace);
+        ::DestroyWindow(hwnd_);
+        ExitOverride() = 0;  // the quit code below becomes the exit code
+        ::PostQuitMessage(kExitNotEnoughSpace);
+        return false;
+    }
+    // Open the settings area so that another folder can be chosen.
+    ::PostMessageW(hwnd_, WM_COMMAND, IDC_CUSTOMIZE_BUTTON, 0);
+    StopWithMessage(kNotEnoughSpaceText);
+    return false;
+}
+
+bool CMainDlg::InstallFolderWritable() {
+    const InstallerOptions& options = Options();
+    if (options.uninstallMode == 1 || options.daemon == 1) return true;
+    if (IsFolderWritable(installFolder)) return true;
+    if (options.silent == 1) {
+        // Nobody can choose another folder in a silent run: end it as failed rather than wait
+        // hidden for a button press that never comes.
+        LogError(L"Install folder is not writable, the silent installation ends: %s", installFolder.c_str());
+        ::DestroyWindow(hwnd_);
+        ::PostQuitMessage(0);
+        return false;
+    }
+    StopWithMessage(kNoPermissionText);
+    return false;
+}
+
+bool CMainDlg::WindowsSupported() {
+    if (Options().silent == 1 || IsWindowsVersionOrGreater(6, 1, 1)) return true;
+    // The message is modal: the window gets a taskbar button so that it can be found.
+    const LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+    ::SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, (exStyle & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW);
+    CErrorDlg_OS dialog;
+    dialog.DoModal(hwnd_);
+    ::DestroyWindow(hwnd_);
+    ::PostQuitMessage(0);
+    return false;
+}
+
+// The user's choices: the hub's install path, the statistics opt-in and the file associations.
+// Returns the opt-in that the statistics report.
+int CMainDlg::RecordUserChoices() {
+    InstallerOptions& options = Options();
+    const bool silent = options.silent == 1;
+
+    prerequisiteFailed = 0;
+    if (!silent) WriteHubInstallPath(installFolder);
+
+    SharedChoices choices;
+    choices.optIn = silent ? 0 : CheckBoxState(hwnd_, IDC_STATISTICS_OPT_IN);
+    LogInfo(L"report GA user option:%d", choices.optIn);
+    if (!silent) {
+        options.useExtension = CheckBoxState(hwnd_, IDC_FILE_ASSOCIATION);
+        options.desktopShortcutsForAll = CheckBoxState(hwnd_, IDC_DESKTOP_SHORTCUTS);
+    }
+    choices.useExtension = options.useExtension;
+    choices.fileAssociationBox = CheckBoxState(hwnd_, IDC_FILE_ASSOCIATION);
+
+    ApplySharedChoices(choices, silent, options.daemon == 1);
+
+    if (choices.optInStored) {
+        ::CheckDlgButton(hwnd_, IDC_STATISTICS_OPT_IN, choices.optIn != 0 ? BST_CHECKED : BST_UNCHECKED);
+    }
+    options.useExtension = choices.useExtension;
+
+    ::ShowWindow(::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON), SW_HIDE);
+    return choices.optIn;
+}
+
+void CMainDlg::ShowProgressForStart(int optIn) {
+    // The opt-in and the automatic-update choice (always 0) travel with the start event.
+    const std::string choices = "&cd6=" + std::to_string(optIn) + "&cd5=0";
+    switch (pages.state().page) {
+        case PageId::InstallWelcome: {
+            Statistics().Event("installNow", choices);
+            pages.ShowProgress();
+            wchar_t typed[kLongestTypedFolder] = {};
+            ::GetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, typed, kLongestTypedFolder);
+            installFolder = typed;
+            if (!FolderExists(installFolder)) LogDebug(L"custom install path:%s not exist!", installFolder.c_str());
+            break;
+        }
+        case PageId::UpdateWelcome:
+            Statistics().Event("updateNow", choices);
+            pages.ShowProgress();
+            break;
+        case PageId::UninstallWelcome: pages.ShowProgress(); break;
+        default: break;
+    }
+}
+
+void CMainDlg::StopWithMessage(unsigned int textId) {
+    ::MessageBoxW(hwnd_, LoadResourceText(textId).c_str(), L"Orva Installer", MB_OK);
 }
 
 }  // namespace orva

@@ -69,10 +69,15 @@ public:
     int transferId = 0;
     int lastStepSucceeded = 0;
     int restartRequired = 0;
+    // A prerequisite (runtime) failed to install in this run.
+    int prerequisiteFailed = 0;
     int progressMode = 0;
     int settingsButtonMode = 0;
     int settingsIniReady = 0;
     int closeCountdown = 30;
+    // The drive root found short of space when the installation was last started; empty when
+    // both drives had enough.
+    std::wstring lowSpaceDrive;
     int reportSent = 0;
     LANGID selectedLanguage = ::GetUserDefaultUILanguage();
     // Products installed and failed in this run, one per line, for the log at close.
@@ -106,6 +111,13 @@ private:
     // installation_start.cpp.
     void ChooseDefaultInstallFolder();
     void StartInstallation();
+    bool OnReportPageButton();
+    bool EnoughFreeSpace();
+    bool InstallFolderWritable();
+    bool WindowsSupported();
+    int RecordUserChoices();
+    void ShowProgressForStart(int optIn);
+    void StopWithMessage(unsigned int textId);
 
     // download_step.cpp.
     void FetchInstallerConfiguration(bool forSettings);

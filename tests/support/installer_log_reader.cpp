@@ -16,8 +16,9 @@ std::wstring WorkFolderOf(const std::wstring& installerId) {
     return TempFolder() + L"\\OrvaInstaller\\" + installerId;
 }
 
-std::wstring NewestLogText(const std::wstring& installerId) {
-    const std::wstring folder = WorkFolderOf(installerId);
+std::wstring NewestLogText(const std::wstring& installerId) { return NewestLogTextIn(WorkFolderOf(installerId)); }
+
+std::wstring NewestLogTextIn(const std::wstring& folder) {
     std::vector<std::wstring> logs;
     FindFiles(folder, L".Log", 1, logs, false, false);
     std::vector<std::wstring> runLogs;
