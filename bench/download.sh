@@ -14,9 +14,7 @@ scheme="${2:-http}"
 bash "$root/scripts/build.sh"
 # shellcheck source=../scripts/wine-session.sh
 . "$root/scripts/wine-session.sh"
-ORVA_FORCE_XVFB=1 orva_wine_session_start "$build/wineprefix"
-"$build/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
-orva_wine_session_keep_server
+ORVA_FORCE_XVFB=1 orva_wine_session_open "$build" "$build/wineprefix"
 # shellcheck source=../scripts/test-service.sh
 . "$root/scripts/test-service.sh"
 out="$build/bench-data/download-out.bin"

@@ -11,9 +11,7 @@ size_mib="${2:-500}"
 bash "$root/scripts/build.sh"
 # shellcheck source=../scripts/wine-session.sh
 . "$root/scripts/wine-session.sh"
-ORVA_FORCE_XVFB=1 orva_wine_session_start "$build/wineprefix"
-"$build/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
-orva_wine_session_keep_server
+ORVA_FORCE_XVFB=1 orva_wine_session_open "$build" "$build/wineprefix"
 
 data="$build/bench-data"
 package="$data/extract-${files}f-${size_mib}m.zip"

@@ -10,11 +10,8 @@ bash "$root/scripts/build.sh"
 export ORVA_FORCE_XVFB=1
 # shellcheck source=wine-session.sh
 . "$root/scripts/wine-session.sh"
-orva_wine_session_start "$build/wineprefix"
-
-# Make the prefix once (wineboot) before the tests start, then keep its wineserver running.
-"$build/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
-orva_wine_session_keep_server
+# The prefix is made once (wineboot) before the tests start; one wineserver serves the run.
+orva_wine_session_open "$build" "$build/wineprefix"
 
 # The local web service of the tests and the small drive of the free-space tests, both
 # removed again when this script ends.

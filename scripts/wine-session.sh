@@ -32,3 +32,12 @@ orva_wine_session_stop() {
     wait "$ORVA_XVFB_PID" 2>/dev/null || true
   fi
 }
+
+# Everything a script needs before it runs Windows programs of the build: the display, the
+# prefix (made on first use by wine-run.sh) and one wineserver kept for the session.
+#   orva_wine_session_open BUILD_DIR PREFIX
+orva_wine_session_open() {
+  orva_wine_session_start "$2"
+  "$1/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
+  orva_wine_session_keep_server
+}
