@@ -34,15 +34,6 @@ const std::wstring kMessage152 =
 const std::wstring kMessage321 =
     L"Couldn't uninstall Orva Hub. You still have Orva applications installed on your computer that require it.";
 
-void RemoveTree(const std::wstring& path) {
-    std::wstring list = path;
-    list.push_back(L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = list.c_str();
-    op.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&op);
-}
 
 std::wstring CopyFolder() { return test::TempFolder() + L"\\OrvaUnInstaller"; }
 
@@ -60,8 +51,8 @@ std::vector<std::wstring> FallbackFolders() {
 }
 
 void RemoveCopies() {
-    RemoveTree(CopyFolder());
-    for (const std::wstring& folder : FallbackFolders()) RemoveTree(folder);
+    DeleteTree(CopyFolder());
+    for (const std::wstring& folder : FallbackFolders()) DeleteTree(folder);
 }
 
 std::wstring FirstLogText(const std::wstring& installerId) {
@@ -133,7 +124,7 @@ TEST_F(Startup, UninstallRunsFromTemporaryCopyWithTheSameCommandLine) {
     // Other products are registered: "all" is never refused by the shared-components check.
     test::RegisteredProducts registry;
     registry.Add(L"C:\\Program Files\\Orva\\Video", L"Orva Video", L"Orva Video");
-    RemoveTree(test::TempFolder() + L"\\OrvaInstaller\\pt_relaunch");
+    DeleteTree(test::TempFolder() + L"\\OrvaInstaller\\pt_relaunch");
 
     TestProcess first = Run(L"/uninstall all /installid pt_relaunch");
     EXPECT_EQ(first.WaitForExit(kExitTimeoutMs), 0);

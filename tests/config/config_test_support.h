@@ -19,38 +19,10 @@
 #include "config/plan_context.h"
 #include "package/file_utils.h"
 #include "package/text_utils.h"
+#include "support/scratch_folder.h"
 #include "support/test_process.h"
 
 namespace orva::test {
-
-inline void RemoveTree(const std::wstring& path) {
-    std::wstring list = path;
-    list.push_back(L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = list.c_str();
-    op.fFlags = FOF_NO_UI;
-    ::SHFileOperationW(&op);
-}
-
-// A fresh folder in the temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::wstring& name)
-        : path_(PathJoin(TempFolder(), L"orva-plan-" + name + L"-" + std::to_wstring(::GetCurrentProcessId()))) {
-        RemoveTree(path_);
-        N_CreateFolder(path_);
-    }
-    ~ScratchFolder() { RemoveTree(path_); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::wstring& path() const { return path_; }
-    std::wstring operator/(const std::wstring& name) const { return PathJoin(path_, name); }
-
-private:
-    std::wstring path_;
-};
 
 inline void WriteBytes(const std::wstring& path, const std::string& bytes) {
     std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
