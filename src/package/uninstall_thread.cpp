@@ -1,0 +1,22 @@
+#include <objbase.h>
+
+#include "app/installer_log.h"
+#include "flow/main_dlg.h"
+#include "flow/main_dlg_messages.h"
+#include "package/uninstall_registration.h"
+
+namespace orva {
+
+unsigned __stdcall UninstallThreadProc(void* mainDlg) {
+    LogDebug(L"UninstallThreadProc Enter");
+    const HRESULT com = ::CoInitialize(nullptr);
+    auto* dlg = static_cast<CMainDlg*>(mainDlg);
+    const Action action = dlg->currentAction;
+    const DWORD result = UninstallProduct(action.install_data.uninstallId, action.install_data.InstallFolder);
+    ::PostMessageW(dlg->hwnd(), WM_INSTALL_COMPLETE, 0, result == 0 ? 0 : -1);
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    LogDebug(L"UninstallThreadProc Leave");
+    return 0;
+}
+
+}  // namespace orva
