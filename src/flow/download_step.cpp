@@ -53,11 +53,7 @@ bool WriteBytes(HANDLE file, const std::string& bytes) {
 void CMainDlg::StartGeneralSettingsFetch() { StartGeneralSettingsThread(); }
 
 void CMainDlg::FetchInstallerConfiguration(bool forSettings) {
-    const std::wstring previous = iniPath;
-    iniPath.clear();
-    FindLocalConfiguration();
-    const std::wstring localFile = iniPath;
-    iniPath = previous;
+    const std::wstring localFile = FindLocalConfiguration();
 
     if (!forSettings) {
         Action action;

@@ -139,7 +139,7 @@ void CMainDlg::OnInitDialog() {
     workFolder = WorkFolderPath(options.installerId);
     N_CreateFolder(workFolder);
 
-    if (iniPath.empty()) FindLocalConfiguration();
+    if (iniPath.empty()) iniPath = FindLocalConfiguration();
     const bool hasLocalConfiguration = !iniPath.empty();
 
     Gdiplus::GdiplusStartupInput gdiplusInput;
@@ -207,16 +207,16 @@ void CMainDlg::OnInitDialog() {
     }
 }
 
-void CMainDlg::FindLocalConfiguration() {
+std::wstring CMainDlg::FindLocalConfiguration() const {
     WIN32_FIND_DATAW found = {};
     UniqueFind search(::FindFirstFileW(PathJoin(localConfigFolder, L"*").c_str(), &found));
-    if (!search) return;
+    if (!search) return std::wstring();
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && EndsWithNoCase(found.cFileName, L".ini")) {
-            iniPath = PathJoin(localConfigFolder, found.cFileName);
-            return;
+            return PathJoin(localConfigFolder, found.cFileName);
         }
     } while (::FindNextFileW(search.get(), &found));
+    return std::wstring();
 }
 
 void CMainDlg::ShowMainWindow() {

@@ -94,7 +94,8 @@ private:
     // main_dlg.cpp: start-up and destruction.
     void OnInitDialog();
     void OnDestroy();
-    void FindLocalConfiguration();
+    // The first "*.ini" file directly in localConfigFolder; empty when there is none.
+    std::wstring FindLocalConfiguration() const;
     void ShowMainWindow();
 
     // flow_driver.cpp: the simple steps.

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "net/hub_settings.h"
 #include "package/text_utils.h"
+#include "package/version_utils.h"
 
 namespace orva {
 

@@ -7,7 +7,6 @@
 
 namespace orva {
 
-inline constexpr wchar_t kInstallerVersion[] = L"3.0.2.25";
 
 // The configuration path and query for an installer id: "/api/install/" + the id up to its
 // first "_", "?arch=x64&instver=" on 64-bit Windows or "?instver=", the installer version, and

@@ -1,7 +1,6 @@
 #include "package/uninstall_registration.h"
 
 #include "app/installer_log.h"
-#include "net/service_endpoints.h"
 #include "package/file_utils.h"
 #include "package/registry_utils.h"
 #include "package/uninstall_registry.h"

@@ -3,7 +3,12 @@
 
 #include <string>
 
+#include "res/resource.h"
+
 namespace orva {
+
+// The version this installer is built as; the version resource carries the same text.
+inline constexpr wchar_t kInstallerVersion[] = ORVA_VERSION_TEXT_W;
 
 // The fixed file version of a file's version resource as "%u.%u.%u.%u"; empty text when there
 // is none (the reason goes to standard output).
