@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "app/installer_options.h"
 #include "package/file_utils.h"
 #include "package/text_utils.h"
+#include "support/installer_log_reader.h"
 #include "support/test_process.h"
 
 namespace orva {
@@ -25,17 +24,6 @@ void Line(InstallerLog& log, const wchar_t* level, const wchar_t* format, ...) {
     va_start(args, format);
     log.Write(level, format, args);
     va_end(args);
-}
-
-std::string ReadBytes(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::wstring AsUtf16(const std::string& bytes) {
-    std::wstring text(bytes.size() / 2, L'\0');
-    std::memcpy(&text[0], bytes.data(), text.size() * 2);
-    return text;
 }
 
 std::tm Time(int year, int month, int day, int hour, int minute) {
@@ -84,10 +72,11 @@ TEST_F(LogFolder, LineFormatByteForByte) {
 
     EXPECT_EQ(log.path(), folder_ + L"\\26_12_09_11-43PM.Log");
     EXPECT_EQ(log.ismPath(), folder_ + L"\\26_12_09_11-43PM_ISM.Log");
-    const std::string bytes = ReadBytes(log.path());
+    std::string bytes;
+    ReadFileBytes(log.path(), bytes);
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_NE(bytes.substr(0, 2), std::string("\xFF\xFE")) << "no byte-order mark";
-    const std::string text = WideToUtf8(AsUtf16(bytes));
+    const std::string text = WideToUtf8(test::ReadUtf16File(log.path()));
 
     const std::string stamp = R"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\])";
     const std::string thread = "\\[" + std::to_string(::GetCurrentThreadId()) + "\\]";
@@ -106,7 +95,7 @@ TEST_F(LogFolder, LongMessageIsWrittenWhole) {
     const std::wstring longText(9000, L'x');
     Line(log, L"Info", L"<%s>", longText.c_str());
     log.Close();
-    EXPECT_NE(AsUtf16(ReadBytes(log.path())).find(L"Info <" + longText + L">\n"), std::wstring::npos);
+    EXPECT_NE(test::ReadUtf16File(log.path()).find(L"Info <" + longText + L">\n"), std::wstring::npos);
 }
 
 TEST_F(LogFolder, HowToLineFollowsTheCommandLine) {
@@ -117,7 +106,7 @@ TEST_F(LogFolder, HowToLineFollowsTheCommandLine) {
     log.Open(folder_, Time(2026, 1, 2, 13, 0));
     log.Close();
     Options() = InstallerOptions();
-    const std::wstring text = AsUtf16(ReadBytes(log.path()));
+    const std::wstring text = test::ReadUtf16File(log.path());
     EXPECT_NE(text.find(L"Info Get Start Info from how to web, appName: Orva Video, usecaseId: 7, startApp: .\n"),
               std::wstring::npos)
         << WideToUtf8(text);
@@ -150,7 +139,7 @@ TEST_F(LogFolder, ThreadsWriteWholeLines) {
     for (std::thread& th : threads) th.join();
     log.Close();
 
-    const std::string text = WideToUtf8(AsUtf16(ReadBytes(log.path())));
+    const std::string text = WideToUtf8(test::ReadUtf16File(log.path()));
     const std::regex line(R"(Stub Installer \[\d+\] \[[-0-9 :.]+\] Debug thread \d line \d+ \.{16})");
     size_t lines = 0;
     size_t start = text.find('\n') + 1;  // after the command line

@@ -7,8 +7,6 @@
 
 #include <cstring>
 
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 #include "package/file_utils.h"
@@ -53,19 +51,6 @@ std::vector<std::wstring> FallbackFolders() {
 void RemoveCopies() {
     DeleteTree(CopyFolder());
     for (const std::wstring& folder : FallbackFolders()) DeleteTree(folder);
-}
-
-std::wstring FirstLogText(const std::wstring& installerId) {
-    const std::wstring folder = test::TempFolder() + L"\\OrvaInstaller\\" + installerId;
-    WIN32_FIND_DATAW data;
-    HANDLE search = ::FindFirstFileW((folder + L"\\*.Log").c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return std::wstring();
-    ::FindClose(search);
-    std::ifstream in((folder + L"\\" + data.cFileName).c_str(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::wstring text(bytes.size() / 2, L'\0');
-    std::memcpy(&text[0], bytes.data(), text.size() * 2);
-    return text;
 }
 
 // The main window of whichever process runs the installer image at a path containing `marker`.
@@ -136,7 +121,7 @@ TEST_F(Startup, UninstallRunsFromTemporaryCopyWithTheSameCommandLine) {
     TestProcess copy = TestProcess::Attach(copyId);
     EXPECT_TRUE(::IsWindowVisible(window));
 
-    const std::wstring log = FirstLogText(L"pt_relaunch");
+    const std::wstring log = test::NewestLogText(L"pt_relaunch");
     const std::wregex firstLine(LR"(^Stub Installer \[\d+\] \[[-0-9 :.]+\] Debug "[^"]*" /uninstall all /installid pt_relaunch\n)");
     EXPECT_TRUE(std::regex_search(log, firstLine)) << WideToUtf8(log);
 

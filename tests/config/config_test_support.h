@@ -19,6 +19,7 @@
 #include "config/plan_context.h"
 #include "package/file_utils.h"
 #include "package/text_utils.h"
+#include "support/installer_log_reader.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
 
@@ -46,12 +47,7 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     // Everything written so far (the file is shared for reading while open).
-    std::wstring Text() const {
-        const std::string bytes = ReadBytes(Log().path());
-        std::wstring text(bytes.size() / 2, L'\0');
-        if (!text.empty()) std::memcpy(&text[0], bytes.data(), text.size() * 2);
-        return text;
-    }
+    std::wstring Text() const { return ReadUtf16File(Log().path()); }
     // True when a line of the level ends with the message ("Level message\n").
     bool Has(const wchar_t* level, const std::wstring& message) const {
         return Text().find(std::wstring(L"] ") + level + L" " + message + L"\n") != std::wstring::npos;

@@ -7,6 +7,7 @@
 
 #include "app/installer_log.h"
 #include "package/file_utils.h"
+#include "support/installer_log_reader.h"
 #include "support/test_process.h"
 
 namespace orva::test {
@@ -27,16 +28,7 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     // Everything written so far (the file is UTF-16LE).
-    std::wstring Text() const {
-        UniqueFile file(::CreateFileW(Log().path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
-        if (!file) return std::wstring();
-        std::wstring text(static_cast<size_t>(::GetFileSize(file.get(), nullptr) / 2), L'\0');
-        DWORD read = 0;
-        if (!text.empty()) ::ReadFile(file.get(), &text[0], static_cast<DWORD>(text.size() * 2), &read, nullptr);
-        text.resize(read / 2);
-        return text;
-    }
+    std::wstring Text() const { return ReadUtf16File(Log().path()); }
 
     // True when a line of that level contains the message.
     bool Has(const std::wstring& level, const std::wstring& message) const {

@@ -3,9 +3,8 @@
 #include <windows.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "base/unique_handle.h"
 #include "package/file_utils.h"
 #include "package/text_utils.h"
 #include "support/test_process.h"
@@ -14,6 +13,18 @@ namespace orva::test {
 
 std::wstring WorkFolderOf(const std::wstring& installerId) {
     return TempFolder() + L"\\OrvaInstaller\\" + installerId;
+}
+
+std::wstring ReadUtf16File(const std::wstring& path) {
+    // The log may still be open for writing: share both ways.
+    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  0, nullptr));
+    if (!file) return std::wstring();
+    std::wstring text(static_cast<size_t>(GetFileSize64(path) / 2), L'\0');
+    DWORD read = 0;
+    if (!text.empty()) ::ReadFile(file.get(), &text[0], static_cast<DWORD>(text.size() * 2), &read, nullptr);
+    text.resize(read / 2);
+    return text;
 }
 
 std::wstring NewestLogText(const std::wstring& installerId) { return NewestLogTextIn(WorkFolderOf(installerId)); }
@@ -26,12 +37,7 @@ std::wstring NewestLogTextIn(const std::wstring& folder) {
         if (!EndsWithNoCase(log, L"_ISM.Log")) runLogs.push_back(log);
     }
     const std::wstring newest = NewestByCreationTime(runLogs);
-    if (newest.empty()) return std::wstring();
-    std::ifstream in(newest.c_str(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::wstring text(bytes.size() / 2, L'\0');
-    if (!text.empty()) std::memcpy(&text[0], bytes.data(), text.size() * 2);
-    return text;
+    return newest.empty() ? std::wstring() : ReadUtf16File(newest);
 }
 
 void ClearWorkFolder(const std::wstring& installerId) { DeleteTree(WorkFolderOf(installerId)); }

@@ -5,6 +5,9 @@
 
 namespace orva::test {
 
+// A whole UTF-16LE file (the installer log's encoding) as text; empty when it cannot be read.
+std::wstring ReadUtf16File(const std::wstring& path);
+
 // The work folder of an installer id: %TEMP%\OrvaInstaller\<id>.
 std::wstring WorkFolderOf(const std::wstring& installerId);
 
