@@ -43,7 +43,7 @@ void RemoveEmptyParentFolders(const std::wstring& path);
 
 // Worker thread of an uninstall step; the argument is the main window. Posts WM_INSTALL_COMPLETE
 // with lParam 0 on success and -1 on failure.
-unsigned __stdcall UninstallThreadProc(void* mainDlg);
+DWORD WINAPI UninstallThreadProc(LPVOID mainDlg);
 
 // The application registered last for the launch id whose file exists; empty text when none.
 std::wstring GetApplicationPathByLaunchId(int launchId);

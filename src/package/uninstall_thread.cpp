@@ -7,7 +7,7 @@
 
 namespace orva {
 
-unsigned __stdcall UninstallThreadProc(void* mainDlg) {
+DWORD WINAPI UninstallThreadProc(LPVOID mainDlg) {
     LogDebug(L"UninstallThreadProc Enter");
     const HRESULT com = ::CoInitialize(nullptr);
     auto* dlg = static_cast<CMainDlg*>(mainDlg);

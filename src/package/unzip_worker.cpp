@@ -1,0 +1,128 @@
+// The zip package worker: location, version check, removal of the old copy, extraction, the
+// package's own setup, uninstall registration and shortcuts, in that order.
+#include <objbase.h>
+
+#include "app/installer_log.h"
+#include "flow/error_summary.h"
+#include "flow/main_dlg.h"
+#include "flow/main_dlg_messages.h"
+#include "package/file_utils.h"
+#include "package/install_worker.h"
+#include "package/sevenzip_extract.h"
+#include "package/uninstall_registration.h"
+#include "package/zip_archive.h"
+#include "package/zip_install_location.h"
+#include "package/zip_old_package.h"
+#include "package/zip_package_scripts.h"
+#include "package/zip_shortcuts.h"
+#include "package/zip_version_check.h"
+
+namespace orva {
+
+namespace {
+
+constexpr int kWorkerFailed = -1;
+
+// COM for the configuration runner (firewall section) and the shortcuts, for the whole
+// installation on this thread.
+class ComScope {
+public:
+    ComScope() : initialized_(SUCCEEDED(::CoInitialize(nullptr))) {}
+    ~ComScope() {
+        if (initialized_) ::CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    bool initialized_;
+};
+
+void RunPreExecFile(const InstallData& data, const std::wstring& installFolder) {
+    std::wstring arguments = L"\"" + installFolder + L"\"";
+    if (!data.CommandLineParameter.empty()) arguments += L" " + data.CommandLineParameter;
+    const int result = RunFileFromZip(data.FilePath, data.preexecfile, arguments);
+    LogDebug(L"run preexecfile %s %s, ret: %d", data.preexecfile.c_str(), arguments.c_str(), result);
+}
+
+// Extracts with the zip reader, else with the 7-Zip library (which keeps the archive's own top
+// folder names and replaces the top-level items). 0, or the 7-Zip result.
+int ExtractPackage(const std::wstring& package, ZipLayout& layout) {
+    const int result = ExtractZip(package, layout.targetFolder, nullptr, nullptr,
+                                  layout.multiFolder ? nullptr : &layout.renameName);
+    if (result == 0) return 0;
+    LogDebug(L"minizip unzip Failed, ErrorCode=%d", result);
+    LogDebug(L"retry 7zip");
+    const int fallback = ExtractWith7Zip(package, layout.targetFolder, layout.topItems, false);
+    if (fallback != 0) {
+        Errors().Add(L"Unzip failed");
+        LogDebug(L"7zip unzip Failed, ErrorCode=%ld", static_cast<long>(fallback));
+    }
+    return fallback;
+}
+
+}  // namespace
+
+WorkerResult InstallZipPackage(const WorkerInput& input) {
+    ComScope com;
+    const InstallData& data = input.action.install_data;
+    const std::wstring& package = data.FilePath;
+    if (!FileExists(package)) {
+        LogDebug(L"zip file not found %s", package.c_str());
+        return {0, kWorkerFailed};
+    }
+    if (!data.preexecfile.empty()) RunPreExecFile(data, input.installFolder);
+
+    ZipLayout layout;
+    if (!PlanZipLayout(data, input.installFolder, layout)) {
+        Errors().Add(L"Create folder failed");
+        return {0, kWorkerFailed};
+    }
+
+    const InstalledVersion installed = CheckInstalledVersion(data, layout);
+    if (installed.upToDate) return {0, 0};
+
+    RunOldPackageUninstallers(layout, data.uninstallId, installed.version);
+    if (RemoveOldFolders(layout) == OldFolderRemoval::InstallerKept) return {0, 0};
+
+    if (!N_CreateFolder(layout.targetFolder)) {
+        LogDebug(L"create folder failed: %s", layout.targetFolder.c_str());
+        Errors().Add(L"Create folder failed");
+        return {0, kWorkerFailed};
+    }
+    LogDebug(L"create folder : %s  success", layout.targetFolder.c_str());
+    LogDebug(L"start unzip file %s", package.c_str());
+
+    const int extracted = ExtractPackage(package, layout);
+    if (extracted != 0) return {0, extracted};
+    LogDebug(L"unzip to install folder %s", layout.targetFolder.c_str());
+
+    const PackageFiles files = FindPackageFiles(layout.targetFolder, layout.topItems, data.checkVersionFile);
+    const int status = RunPackageScripts(files.scripts, data);
+    RunPackageConfigs(files.configs);
+    const std::wstring mainFile = files.mainFiles.empty() ? data.checkVersionFile : files.mainFiles.front();
+
+    if (!layout.installsInstaller) {
+        AddUninstallThreadProc(data.uninstallId, data.DisplayName, layout.location, mainFile, data.MainProduct,
+                               data.RegisterUninstall, layout.multiAction);
+    }
+    if (!data.Shortcuts.empty()) CreatePackageShortcuts(data, layout.targetFolder, layout.topItems);
+    if (data.HasUrlShortcut) CreatePackageUrlShortcuts(data, layout.targetFolder, layout.topItems);
+    return {status, 0};
+}
+
+DWORD WINAPI UnzipThreadProc(LPVOID mainDlg) {
+    LogDebug(L"UnzipThreadProc Enter");
+    auto* dlg = static_cast<CMainDlg*>(mainDlg);
+    WorkerInput input;
+    input.action = dlg->currentAction;
+    input.installFolder = dlg->installFolder;
+    input.progressMode = dlg->progressMode;
+    const WorkerResult result = InstallZipPackage(input);
+    ::PostMessageW(dlg->hwnd(), WM_INSTALL_COMPLETE, static_cast<WPARAM>(result.status),
+                   static_cast<LPARAM>(result.result));
+    LogDebug(L"UnzipThreadProc Leave");
+    return 0;
+}
+
+}  // namespace orva

@@ -1,0 +1,21 @@
+// The shortcuts of an installed zip package: links on the desktop and in the Start menu to files
+// of the package, and internet shortcuts. The calling thread has initialised COM.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/action.h"
+
+namespace orva {
+
+// One link per entry of the action's Shortcuts map whose target lies below one of the top-level
+// items of the target folder.
+void CreatePackageShortcuts(const InstallData& data, const std::wstring& targetFolder,
+                            const std::vector<std::wstring>& topItems);
+
+// One internet shortcut per "name, url[, icon]" element of the action's UrlShortcuts.
+void CreatePackageUrlShortcuts(const InstallData& data, const std::wstring& targetFolder,
+                               const std::vector<std::wstring>& topItems);
+
+}  // namespace orva

@@ -1,0 +1,55 @@
+#include "package/zip_version_check.h"
+
+#include <vector>
+
+#include "app/installer_log.h"
+#include "package/file_utils.h"
+#include "package/version_utils.h"
+#include "package/zip_archive.h"
+
+namespace orva {
+
+namespace {
+
+bool PathExists(const std::wstring& path) { return FileExists(path) || FolderExists(path); }
+
+}  // namespace
+
+InstalledVersion CheckInstalledVersion(const InstallData& data, const ZipLayout& layout) {
+    InstalledVersion installed;
+    if (!layout.listedByZipReader || !data.CheckVersion || data.checkVersionFile.empty()) return installed;
+
+    const std::wstring everyEntry = L"*";
+    std::vector<std::wstring> entries;
+    const int listed = ExtractZip(data.FilePath, std::wstring(), &entries, &everyEntry,
+                                  layout.multiFolder ? nullptr : &layout.renameName);
+
+    bool complete = true;
+    std::vector<std::wstring> candidates;
+    if (listed == 0) {
+        for (const std::wstring& entry : entries) {
+            const std::wstring path = PathJoin(layout.targetFolder, entry);
+            if (!PathExists(path)) {
+                LogDebug(L"not all file exist: %s", path.c_str());
+                complete = false;
+                break;
+            }
+            FindFiles(path, data.checkVersionFile, 6, candidates, true, false);
+        }
+    }
+    if (candidates.empty()) return installed;
+
+    installed.version = GetFileVersionString(NewestByCreationTime(candidates));
+    const std::wstring packaged = GetZipFileVersion(data.FilePath, data.checkVersionFile);
+    LogDebug(L"check version old: %s, new: %s", installed.version.c_str(), packaged.c_str());
+    if (installed.version.empty() || packaged.empty()) return installed;
+
+    const int order = CompareDottedVersions(packaged, installed.version);
+    if (order < 0 || (order == 0 && complete)) {
+        LogDebug(L"Current version %s, new version %s", installed.version.c_str(), packaged.c_str());
+        installed.upToDate = true;
+    }
+    return installed;
+}
+
+}  // namespace orva

@@ -1,0 +1,63 @@
+#include "package/zip_version_check.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "install_worker_fixture.h"
+#include "log_capture.h"
+#include "package/install_worker.h"
+
+namespace orva {
+namespace {
+
+const wchar_t kProductId[] = L"Orva Worker Version Test";
+
+// The installed main file at the package's own version: a complete copy is left alone, an
+// incomplete one is installed again.
+TEST(InstallZipPackage, VersionCheckSkipsOnlyACompleteCopy) {
+    test::WorkerSandbox sandbox({kProductId});
+    const std::string program = test::ReadAllBytes(test::TestSetupPath());
+    ASSERT_FALSE(program.empty());
+    Action action = test::ZipAction(
+        sandbox.Package(L"versioned.zip", {{"Product/App.exe", program}, {"Product/data/one.txt", "one"}}), L"P",
+        kProductId);
+    action.install_data.CheckVersion = true;
+    action.install_data.checkVersionFile = L"App.exe";
+    const WorkerInput input{action, sandbox.installFolder(), 0};
+    const std::wstring data = sandbox / L"P\\data\\one.txt";
+    const std::wstring marker = sandbox / L"P\\marker.txt";
+
+    ASSERT_EQ(InstallZipPackage(input).result, 0);
+    ASSERT_TRUE(FileExists(sandbox / L"P\\App.exe"));
+
+    {
+        // Same version, every file there: nothing is removed or extracted.
+        test::WriteAllBytes(data, "changed");
+        test::WriteAllBytes(marker, "mine");
+        test::LogCapture log;
+        const WorkerResult result = InstallZipPackage(input);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.result, 0);
+        EXPECT_EQ(test::ReadAllBytes(data), "changed");
+        EXPECT_TRUE(FileExists(marker));
+        const std::wstring version = test::kTestSetupVersion;
+        EXPECT_TRUE(log.Has(L"Debug", L"check version old: " + version + L", new: " + version));
+        EXPECT_TRUE(log.Has(L"Debug", L"Current version " + version + L", new version " + version));
+        EXPECT_FALSE(log.Has(L"Debug", L"start unzip file"));
+    }
+    {
+        // One file missing: the old copy is replaced.
+        ::DeleteFileW(data.c_str());
+        test::LogCapture log;
+        const WorkerResult result = InstallZipPackage(input);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.result, 0);
+        EXPECT_EQ(test::ReadAllBytes(data), "one");
+        EXPECT_FALSE(FileExists(marker));
+        EXPECT_TRUE(log.Has(L"Debug", L"not all file exist: " + data));
+    }
+}
+
+}  // namespace
+}  // namespace orva
