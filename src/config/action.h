@@ -30,6 +30,7 @@ constexpr ActionType kActionRestartInstaller = 18;
 
 // Install kinds of install_data.InstallType.
 constexpr std::int32_t kInstallTypePrerequisite = 0;
+constexpr std::int32_t kInstallTypePrerequisiteVariant = 1;
 constexpr std::int32_t kInstallTypeSetupProgram = 2;
 constexpr std::int32_t kInstallTypeZip = 3;
 

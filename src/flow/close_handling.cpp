@@ -60,8 +60,8 @@ std::wstring CMainDlg::PageToOpenOnClose() const {
     const PageId page = pages.state().page;
     if (page == PageId::Progress) return RedirectLink(L"153998414");
     if (!pages.IsCompleted()) return std::wstring();
-    if (!succeededApps.empty()) LogDebug(L"Success app list: \n%s", succeededApps.c_str());
-    if (!failedApps.empty()) LogDebug(L"Failed app list: \n%s", failedApps.c_str());
+    if (!succeededProducts.empty()) LogDebug(L"Success app list: \n%s", succeededProducts.c_str());
+    if (!failedProducts.empty()) LogDebug(L"Failed app list: \n%s", failedProducts.c_str());
     if (Options().uninstallMode == 1) {
         return NamesContentThemesOrCommon(Options().targetProduct) ? RedirectLink(L"153998413") : std::wstring();
     }

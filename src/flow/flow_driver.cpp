@@ -83,14 +83,7 @@ void CMainDlg::BuildList() {
     } else {
         if (iniPath.empty()) return;
         actionList = BuildActionsFromIni(iniPath, context, setupValues, installFolder);
-        if (progressMode == 3) {
-            std::wstring title = LoadResourceText(IDS_PROGRESS_CAPTION);
-            ReplaceAll(title, L"[PRODUCTNAME]", setupValues.productName);
-            std::wstring text = LoadResourceText(347);
-            ReplaceAll(text, L"[PRODUCTNAME]", setupValues.productName);
-            pages.SetProgressCaptions(title, text);
-            progressMode = 1;
-        }
+        if (progressMode == 3) ShowSuiteProgressCaptions();
     }
 
     int index = 0;
@@ -100,6 +93,15 @@ void CMainDlg::BuildList() {
     }
     installStepTotal = CountInstallSteps(actionList);
     Continue();
+}
+
+void CMainDlg::ShowSuiteProgressCaptions() {
+    std::wstring title = LoadResourceText(IDS_PROGRESS_CAPTION);
+    ReplaceAll(title, L"[PRODUCTNAME]", setupValues.productName);
+    std::wstring text = LoadResourceText(347);
+    ReplaceAll(text, L"[PRODUCTNAME]", setupValues.productName);
+    pages.SetProgressCaptions(title, text);
+    progressMode = 1;
 }
 
 void CMainDlg::Continue() {

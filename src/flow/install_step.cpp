@@ -1,102 +1,95 @@
-// Installing and uninstalling the plan's products, and the end of the run.
-//
-// Still to come with the install workers: the install and uninstall worker threads, the paced
-// progress timer, the exit-code tables and restart handling, the restart-installer step and
-// launching the hub or the configured program from the finished page. Until then an install or
-// uninstall step ends at once as a failed step.
+// The install and uninstall steps: each starts one worker thread for the current action and keeps
+// the progress bar moving until the worker posts WM_INSTALL_COMPLETE (install_completion.cpp).
+#include <windows.h>
+#include <commctrl.h>
+
 #include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "flow/install_progress.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
-#include "telemetry/usage_statistics.h"
-#include "ui/message_dialogs.h"
+#include "package/install_worker.h"
+#include "package/text_utils.h"
+#include "package/uninstall_registration.h"
 #include "res/resource.h"
+#include "telemetry/usage_statistics.h"
 #include "ui/ui_strings.h"
 
 namespace orva {
 
 namespace {
 
-constexpr int kWorkerFailed = -1;
+constexpr unsigned kUninstallCaption = 314;
+constexpr unsigned kSystemComponentCaption = 381;
+constexpr unsigned kOrvaComponentCaption = 382;
+constexpr unsigned kHubDescription = 386;
+
+std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
 
 }  // namespace
 
+void CMainDlg::StartWorker(LPTHREAD_START_ROUTINE worker) {
+    workerThread.reset();
+    LogDebug(L"CreateThread");
+    workerThread.reset(::CreateThread(nullptr, 0, worker, this, 0, nullptr));
+    if (!workerThread) {
+        // Without a worker nobody would ever complete the step: report it as a failed one.
+        LogError(L"CreateThread failed (%d).", static_cast<int>(::GetLastError()));
+        ::PostMessageW(hwnd_, WM_INSTALL_COMPLETE, 0, static_cast<LPARAM>(-1));
+    }
+}
+
 void CMainDlg::OnInstallStep() {
     TakeCurrentAction();
-    ::PostMessageW(hwnd_, WM_INSTALL_COMPLETE, static_cast<WPARAM>(kWorkerFailed), 0);
+    const InstallData& data = currentAction.install_data;
+    if (currentAction.type == kActionInstallPrerequisite) {
+        Statistics().Event("installPrereq");
+    } else {
+        if (progressMode == 0 && LowerAscii(data.uninstallId) != L"orva common") ShowSuiteProgressCaptions();
+        Statistics().Event("installApp", Utf8(data.Name));
+    }
+    ReplyToHub(8, currentAction.id, 0);
+    LogDebug(L"Install begin - %s", data.DisplayName.c_str());
+
+    StartWorker(data.InstallType == kInstallTypeZip ? UnzipThreadProc : InstallThreadProc);
+    SetProgress(data.Downloaded ? 51 : 0);
+
+    std::wstring title = LoadResourceText(IDS_PROGRESS_CAPTION);
+    ReplaceAll(title, L"[PRODUCTNAME]", data.DisplayName);
+    if (LowerAscii(data.DisplayName) == L"orva hub") title += L" - " + LoadResourceText(kHubDescription);
+    std::wstring second;
+    if (currentAction.SystemComponent) second = LoadResourceText(kSystemComponentCaption);
+    if (currentAction.OrvaComponent) second = LoadResourceText(kOrvaComponentCaption);
+    ReplaceAll(second, L"[PRODUCTNAME]", data.DisplayName);
+    pages.SetProgressCaptions(title, second);
+    pages.SetStepText(StepCounterText(StepKind::Install, LoadResourceText(IDS_PROGRESS_CAPTION), data.DisplayName));
+
+    installTimerPeriod_ = static_cast<UINT>(data.ProgressTimerMs);
+    ::SetTimer(hwnd_, kInstallProgressTimer, installTimerPeriod_, nullptr);
 }
 
 void CMainDlg::OnUninstallStep() {
     TakeCurrentAction();
-    ::PostMessageW(hwnd_, WM_INSTALL_COMPLETE, static_cast<WPARAM>(kWorkerFailed), 0);
+    const InstallData& data = currentAction.install_data;
+    ReplyToHub(12, currentAction.id, 0);
+    LogDebug(L"UnInstall begin - %s", data.DisplayName.c_str());
+
+    StartWorker(UninstallThreadProc);
+    SetProgress(0);
+    pages.SetStepText(StepCounterText(StepKind::Uninstall, LoadResourceText(kUninstallCaption), data.DisplayName));
+    installTimerPeriod_ = static_cast<UINT>(data.ProgressTimerMs);
+    ::SetTimer(hwnd_, kInstallProgressTimer, installTimerPeriod_, nullptr);
 }
 
-void CMainDlg::OnInstallComplete(int status, int) {
-    if (status == 0) {
-        lastStepSucceeded = 1;
-    } else {
-        lastStepSucceeded = 0;
-        Action errorPage;
-        errorPage.type = kActionErrorPage;
-        actionList.clear();
-        actionList.push_back(errorPage);
+void CMainDlg::OnInstallProgressTick() {
+    HWND bar = ::GetDlgItem(hwnd_, IDC_PROGRESS_BAR);
+    const int percent = NextInstallProgress(static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0)));
+    SetProgress(percent);
+    if (currentAction.type == kActionUninstall) return;
+    const UINT period = InstallProgressPeriod(currentAction.install_data.Downloaded, percent, installTimerPeriod_);
+    if (period != installTimerPeriod_) {
+        installTimerPeriod_ = period;
+        ::SetTimer(hwnd_, kInstallProgressTimer, installTimerPeriod_, nullptr);
     }
-    Continue();
-}
-
-void CMainDlg::OnRestartInstallerStep() {
-    TakeCurrentAction();
-    Continue();
-}
-
-void CMainDlg::OnInstallProgressTick() {}
-
-void CMainDlg::OnFinishedStep() {
-    const InstallerOptions& options = Options();
-    Statistics().Send();
-    TakeCurrentAction();
-
-    PageTexts texts;
-    if (options.uninstallMode == 1) {
-        texts.title = LoadResourceText(354);
-        texts.text = LoadResourceText(355);
-    } else if (HasHubOnlyMarker(options.installerId)) {
-        texts.title = LoadResourceText(349);
-        ReplaceAll(texts.title, L"[ORVAHUB]", L"Orva Hub");
-        texts.text = LoadResourceText(348);
-    } else {
-        texts.title = LoadResourceText(350);
-        if (HasScoreMarker(options.installerId)) {
-            texts.text = LoadResourceText(371);
-        } else if (setupValues.launchId == -1 || setupValues.launchId == 213) {
-            texts.text = LoadResourceText(351);
-        } else {
-            texts.text = LoadResourceText(383);
-            ReplaceAll(texts.text, L"[APPNAME]",
-                       setupValues.launchName.empty() ? setupValues.productName : setupValues.launchName);
-        }
-    }
-    texts.button = LoadResourceText(142);
-    pages.ShowCompleted(texts);
-    closeCountdown = 30;
-    if (options.silent == 1) {
-        ::PostMessageW(hwnd_, WM_COMMAND, IDC_FINISH_BUTTON, 0);
-    } else {
-        ::SetTimer(hwnd_, kCloseCountdownTimer, 1000, nullptr);
-    }
-
-    LogDebug(L"All finished.\r\n");
-    Continue();
-}
-
-void CMainDlg::OnFinishButton() {
-    const InstallerOptions& options = Options();
-    if (restartRequired == 1 && options.silent == 0 && AskRestartNow(hwnd_)) {
-        RestartWindows();
-        CloseAndQuit(0);
-        return;
-    }
-    CloseAndQuit(0);
 }
 
 }  // namespace orva

@@ -80,9 +80,11 @@ public:
     std::wstring lowSpaceDrive;
     int reportSent = 0;
     LANGID selectedLanguage = ::GetUserDefaultUILanguage();
+    // The install or uninstall worker of the current step; null between steps.
+    UniqueHandle workerThread;
     // Products installed and failed in this run, one per line, for the log at close.
-    std::wstring succeededApps;
-    std::wstring failedApps;
+    std::wstring succeededProducts;
+    std::wstring failedProducts;
     MainPages pages;
 
 private:
@@ -147,6 +149,14 @@ private:
     void OnFinishedStep();
     void OnFinishButton();
     void OnInstallProgressTick();
+    void ShowSuiteProgressCaptions();
+    void StartWorker(LPTHREAD_START_ROUTINE worker);
+    void FillProgressAfterStep();
+    void ApplyPrerequisiteExitCode(int exitCode);
+    void ApplySetupExitCode(int exitCode);
+    void HandleInstallFailure(int code);
+    void RecordInstallOutcome(bool succeeded);
+    bool LaunchInstalledApplication();
 
     // self_update.cpp.
     void StartSelfUpdateCheck();
@@ -162,6 +172,8 @@ private:
     std::map<int, UniqueFile> transferFiles_;
     CErrorDlg retryDialog_;
     int retryCountdown_ = 0;
+    // Current period of the install progress timer.
+    UINT installTimerPeriod_ = 0;
 };
 
 }  // namespace orva

@@ -16,60 +16,16 @@
 #include "app/startup.h"
 #include "flow/main_dlg_messages.h"
 #include "package/text_utils.h"
+#include "flow/main_window_fixture.h"
 #include "res/resource.h"
 
 namespace orva {
 namespace {
 
-Action MakeStep(ActionType type, const wchar_t* id, const wchar_t* name = L"") {
-    Action action;
-    action.type = type;
-    action.id = id;
-    action.download_data.DisplayName = name;
-    action.install_data.DisplayName = name;
-    return action;
-}
+using test::MakeStep;
 
-bool IsStepMessage(UINT message) { return message >= WM_STEP_BUILD_LIST && message <= WM_SELFUPDATE_CHECK_DONE; }
-
-class MainWindow : public ::testing::Test {
+class MainWindow : public test::MainWindowFixture {
 protected:
-    void SetUp() override {
-        Options() = InstallerOptions();
-        Options().silent = 1;  // hidden, and no question is ever shown
-        Options().selfUpdate = 0;
-        Options().installerId = L"flowtest";
-        Module().Init();
-        Module().AddMessageLoop(&loop_);
-        ASSERT_NE(dialog_.Create(), nullptr);
-        Drain();
-    }
-    void TearDown() override {
-        if (::IsWindow(dialog_.hwnd())) ::DestroyWindow(dialog_.hwnd());
-        Drain();
-        Module().RemoveMessageLoop();
-        Options() = InstallerOptions();
-    }
-
-    // Dispatches everything queued; step messages are recorded and not dispatched.
-    std::vector<UINT> Drain() {
-        std::vector<UINT> steps;
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quit_ = static_cast<int>(msg.wParam);
-                continue;
-            }
-            if (msg.hwnd == dialog_.hwnd() && IsStepMessage(msg.message)) {
-                steps.push_back(msg.message);
-                continue;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        return steps;
-    }
-
     // Plays the handlers of a whole run: every step takes its action and hands back.
     std::vector<std::wstring> RunSteps(std::vector<UINT>* order) {
         std::vector<std::wstring> counters;
@@ -90,9 +46,6 @@ protected:
         return counters;
     }
 
-    CMessageLoop loop_;
-    CMainDlg dialog_;
-    int quit_ = 1234;
 };
 
 TEST_F(MainWindow, EachActionTypePostsItsStepMessage) {

@@ -1,0 +1,141 @@
+// The end of the run: restarting with the installed copy of the installer, the finished page,
+// and its start button, which launches the hub or the installed application.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "app/installer_log.h"
+#include "app/installer_options.h"
+#include "flow/launch_application.h"
+#include "flow/main_dlg.h"
+#include "package/file_utils.h"
+#include "package/uninstall_registration.h"
+#include "res/resource.h"
+#include "telemetry/usage_statistics.h"
+#include "ui/message_dialogs.h"
+#include "ui/ui_strings.h"
+
+namespace orva {
+
+namespace {
+
+constexpr int kLaunchFileSearchDepth = 6;
+
+std::wstring InstalledInstallerPath() {
+    wchar_t programFiles[MAX_PATH] = {};
+    ::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programFiles);
+    return PathJoin(PathJoin(programFiles, L"Orva\\OrvaInstaller"), L"OrvaInstaller.exe");
+}
+
+HubRequest HubRequestFromOptions() {
+    const InstallerOptions& options = Options();
+    return HubRequest{options.howToAppName, options.howToUsecaseId, options.howToStartApp};
+}
+
+}  // namespace
+
+void CMainDlg::OnRestartInstallerStep() {
+    TakeCurrentAction();
+    const std::wstring own = GetExePath();
+    const std::wstring target = InstalledInstallerPath();
+    LogDebug(L"Restart OrvaInstaller Start, exitpath: %s, startpath: %s", own.c_str(), target.c_str());
+    if (_wcsicmp(own.c_str(), target.c_str()) != 0) {
+        std::wstring commandLine = ::GetCommandLineW();
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (::CreateProcessW(target.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &info)) {
+            UniqueHandle process(info.hProcess);
+            UniqueHandle thread(info.hThread);
+            actionList.clear();
+            LogDebug(L"Restart OrvaInstaller End");
+            CloseAndQuit(0);
+        } else {
+            LogDebug(L"CreateProcess failed (%d).\n", static_cast<int>(::GetLastError()));
+        }
+    }
+    Continue();
+}
+
+void CMainDlg::OnFinishedStep() {
+    const InstallerOptions& options = Options();
+    Statistics().Send();
+    TakeCurrentAction();
+
+    PageTexts texts;
+    if (options.uninstallMode == 1) {
+        texts.title = LoadResourceText(354);
+        texts.text = LoadResourceText(355);
+    } else if (HasHubOnlyMarker(options.installerId)) {
+        texts.title = LoadResourceText(349);
+        ReplaceAll(texts.title, L"[ORVAHUB]", L"Orva Hub");
+        texts.text = LoadResourceText(348);
+    } else {
+        texts.title = LoadResourceText(350);
+        if (HasScoreMarker(options.installerId)) {
+            texts.text = LoadResourceText(371);
+        } else if (setupValues.launchId == -1 || setupValues.launchId == 213) {
+            texts.text = LoadResourceText(351);
+        } else {
+            texts.text = LoadResourceText(383);
+            ReplaceAll(texts.text, L"[APPNAME]",
+                       setupValues.launchName.empty() ? setupValues.productName : setupValues.launchName);
+        }
+    }
+    texts.button = LoadResourceText(142);
+    pages.ShowCompleted(texts);
+    closeCountdown = 30;
+    if (options.silent == 1) {
+        ::PostMessageW(hwnd_, WM_COMMAND, IDC_FINISH_BUTTON, 0);
+    } else {
+        ::SetTimer(hwnd_, kCloseCountdownTimer, 1000, nullptr);
+    }
+
+    LogDebug(L"All finished.\r\n");
+    Continue();
+}
+
+bool CMainDlg::LaunchInstalledApplication() {
+    if (setupValues.launchId > 0) {
+        const std::wstring path = GetApplicationPathByLaunchId(setupValues.launchId);
+        LogDebug(L"Get application path by launchid : %s", path.c_str());
+        if (FileExists(path)) {
+            LaunchApplication(path, HubRequestFromOptions());
+            return true;
+        }
+    }
+    if (setupValues.launchFile.empty()) return false;
+
+    const std::wstring installed = GetInstallLocation(L"Orva Common");
+    LogDebug(L"Installed path: %s, customInstallFolder: %s", installed.c_str(), installFolder.c_str());
+    const std::wstring folder = FolderExists(installed) ? installed : installFolder;
+    std::vector<std::wstring> found;
+    FindFiles(folder, setupValues.launchFile, kLaunchFileSearchDepth, found, false, false);
+    if (found.empty()) return false;
+    const std::wstring path = NewestByCreationTime(found);
+    LogDebug(L"Launch application path is : %s", path.c_str());
+    LaunchApplication(path, HubRequestFromOptions());
+    return true;
+}
+
+void CMainDlg::OnFinishButton() {
+    const InstallerOptions& options = Options();
+    ReplyToHub(2, std::wstring(), 0);
+    if (restartRequired == 1 && options.silent == 0 && AskRestartNow(hwnd_)) {
+        RestartWindows();
+        CloseAndQuit(0);
+        return;
+    }
+    LaunchInstalledApplication();
+
+    if (!HasScoreMarker(options.installerId) && options.silent != 1) {
+        const std::wstring link = PageToOpenOnClose();
+        if (!link.empty()) ::ShellExecuteW(nullptr, L"open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    }
+    CloseAndQuit(0);
+}
+
+}  // namespace orva

@@ -1,0 +1,23 @@
+#include "flow/install_progress.h"
+
+namespace orva {
+
+unsigned InstallProgressPeriod(bool downloaded, int percent, unsigned current) {
+    if (downloaded) {
+        if (percent >= 51 && percent <= 80) return 1000;
+        if (percent >= 81 && percent <= 90) return 3000;
+        if (percent >= 91 && percent <= 99) return 15000;
+        return current;
+    }
+    if (percent >= 1 && percent <= 60) return 1000;
+    if (percent >= 62 && percent <= 80) return 3000;
+    if (percent >= 82 && percent <= 99) return 5000;
+    return current;
+}
+
+int NextInstallProgress(int percent) {
+    if (percent < 99) return percent + 1;
+    return percent > 100 ? 100 : percent;
+}
+
+}  // namespace orva

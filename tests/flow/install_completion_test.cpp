@@ -1,0 +1,174 @@
+// What a worker's result means for the run: the exit-code rules of prerequisites and setups,
+// daemon runs, uninstallations, the product lists, and the retry offered after a failure.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flow/main_window_fixture.h"
+#include "package/file_utils.h"
+#include "package/log_capture.h"
+#include "package/text_utils.h"
+#include "res/resource.h"
+#include "support/scratch_folder.h"
+#include "support/window_driver.h"
+#include "ui/ui_strings.h"
+
+namespace orva {
+namespace {
+
+Action InstallAction(ActionType type, std::int32_t installType, const wchar_t* name) {
+    Action action = test::MakeStep(type, L"item", L"Orva Item");
+    action.install_data.InstallType = installType;
+    action.install_data.Name = name;
+    if (installType == kInstallTypePrerequisite) {
+        action.install_data.ExitCodes = {{3010, kExitCodeRestartRequired}, {1641, kExitCodeRestartRequired}};
+    }
+    return action;
+}
+
+class InstallCompletion : public test::MainWindowFixture {
+protected:
+    // Runs the completion of `action` with the bar already full (no fill), returns the next step.
+    std::vector<UINT> Complete(const Action& action, int status, int exitCode) {
+        dialog_.currentAction = action;
+        dialog_.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.SetProgress(100);
+        ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, static_cast<WPARAM>(status), static_cast<LPARAM>(exitCode));
+        return Drain();
+    }
+    int Progress() const {
+        return static_cast<int>(::SendDlgItemMessageW(dialog_.hwnd(), IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0));
+    }
+};
+
+TEST_F(InstallCompletion, ExitCodeDecidesSuccessRestartAndFailure) {
+    const struct {
+        const char* what;
+        ActionType type;
+        std::int32_t installType;
+        const wchar_t* name;
+        int daemon;
+        int status;
+        int exitCode;
+        int succeeded;
+        int restart;
+        int prerequisiteFailed;
+        UINT next;
+        const wchar_t* line;
+    } table[] = {
+        {"prerequisite ok", kActionInstallPrerequisite, 0, L"runtime.exe", 0, 0, 0, 1, 0, 0, WM_STEP_FINISHED,
+         L"install Orva Item success\r\n"},
+        {"prerequisite restart code", kActionInstallPrerequisite, 0, L"runtime.exe", 0, 0, 3010, 1, 1, 0,
+         WM_STEP_FINISHED, L"install Orva Item failed, error code:3010\r\n"},
+        {"other prerequisite failing is accepted", kActionInstallPrerequisite, 0, L"runtime.exe", 0, 0, 5, 1, 0, 0,
+         WM_STEP_FINISHED, L"install Orva Item failed, error code:5\r\n"},
+        {"runtime redistributable failing", kActionInstallPrerequisite, 0, L"VC_redist.x86.exe", 0, 0, 5, 0, 0, 1,
+         WM_STEP_ERROR_PAGE, L"install Orva Item failed, error code:5\r\n"},
+        {".NET failing", kActionInstallPrerequisite, 0, L"ndp48-x86-x64.exe", 0, 0, 1603, 0, 0, 1,
+         WM_STEP_ERROR_PAGE, L"install Orva Item failed, error code:1603\r\n"},
+        {"zip with a failed package script", kActionInstallPackage, 3, L"OrvaVideo.zip", 0, 2, 0, 1, 0, 0,
+         WM_STEP_FINISHED, L"install Orva Item complete but running bat error\r\n"},
+        {"setup busy", kActionInstallPackage, 2, L"OrvaPlayer.msi", 0, 0, 1618, 0, 0, 0, WM_STEP_ERROR_PAGE,
+         L"install Orva Item failed, error code:1618\r\n"},
+        {"zip worker failure", kActionInstallPackage, 3, L"OrvaVideo.zip", 0, 0, -1, 0, 0, 0, WM_STEP_ERROR_PAGE,
+         L"install Orva Item failed, error code:-1\r\n"},
+        {"daemon: failure goes on with the next action", kActionInstallPackage, 2, L"OrvaPlayer.msi", 1, 0, 5, 0, 0,
+         0, WM_STEP_FINISHED, L"install Orva Item failed, error code:5\r\n"},
+        {"daemon: self-reporting setup", kActionInstallPackage, 2, L"80123_setup.exe", 1, 0, 5, 1, 0, 0,
+         WM_STEP_FINISHED, L"install Orva Item failed, error code:5\r\n"},
+        {"self-reporting setup outside daemon runs", kActionInstallPackage, 2, L"80123_setup.exe", 0, 0, 5, 0, 0, 0,
+         WM_STEP_ERROR_PAGE, L"install Orva Item failed, error code:5\r\n"},
+        {"daemon: number below 80000", kActionInstallPackage, 2, L"8012_setup.exe", 1, 0, 5, 0, 0, 0,
+         WM_STEP_FINISHED, L"install Orva Item failed, error code:5\r\n"},
+        {"uninstall failure", kActionUninstall, 0, L"", 0, 0, -1, 0, 0, 0, WM_STEP_FINISHED,
+         L"install Orva Item failed, error code:-1\r\n"},
+        {"uninstall ok", kActionUninstall, 0, L"", 0, 0, 0, 1, 0, 0, WM_STEP_FINISHED, L"install Orva Item success\r\n"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        Options().daemon = row.daemon;
+        dialog_.lastStepSucceeded = 1 - row.succeeded;
+        dialog_.restartRequired = 0;
+        dialog_.prerequisiteFailed = 0;
+        dialog_.succeededProducts.clear();
+        dialog_.failedProducts.clear();
+
+        EXPECT_EQ(Complete(InstallAction(row.type, row.installType, row.name), row.status, row.exitCode),
+                  std::vector<UINT>{row.next});
+        EXPECT_EQ(dialog_.lastStepSucceeded, row.succeeded);
+        EXPECT_EQ(dialog_.restartRequired, row.restart);
+        EXPECT_EQ(dialog_.prerequisiteFailed, row.prerequisiteFailed);
+        EXPECT_EQ(dialog_.succeededProducts + dialog_.failedProducts, row.line);
+        EXPECT_EQ(row.exitCode == 0 ? dialog_.succeededProducts : dialog_.failedProducts, row.line);
+    }
+}
+
+TEST_F(InstallCompletion, SuccessDeletesTheDownloadedSetupAndFillsTheBar) {
+    test::ScratchFolder work(L"completion");
+    const std::wstring setup = work.Write(L"OrvaPlayer.msi", "package");
+    Action action = InstallAction(kActionInstallPackage, kInstallTypeSetupProgram, L"OrvaPlayer.msi");
+    action.install_data.FilePath = setup;
+    action.install_data.Downloaded = true;
+    test::LogCapture log;
+
+    dialog_.currentAction = action;
+    dialog_.actionList = {test::MakeStep(kActionFinish, L"")};
+    dialog_.SetProgress(51);
+    const DWORD start = ::GetTickCount();
+    ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, 0, 0);
+    const DWORD elapsed = ::GetTickCount() - start;
+
+    EXPECT_EQ(Progress(), 100);
+    EXPECT_GE(elapsed, 1500u) << "the bar is filled over about two seconds";
+    EXPECT_FALSE(FileExists(setup));
+    EXPECT_TRUE(log.Has(L"Debug", L"Install Complete, delete the temp file: " + setup + L"."));
+    EXPECT_EQ(dialog_.lastStepSucceeded, 1);
+}
+
+// Interactive failures ask with the retry dialog; the test answers it from another thread.
+TEST_F(InstallCompletion, FailureOffersRetryWithTheMessageOfTheCode) {
+    Options().silent = 0;
+    const struct {
+        int exitCode;
+        int button;
+        std::wstring message;
+        UINT next;
+        const wchar_t* logLine;
+    } table[] = {
+        {1618, IDOK, LoadResourceText(150), WM_STEP_INSTALL, L"Handling Install Failed - User try again."},
+        {1603, IDCANCEL, L"There was a problem installing Orva Item.", WM_STEP_ERROR_PAGE,
+         L"Handling Install Failed - User skip."},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.exitCode);
+        test::LogCapture log;
+        std::wstring shown;
+        std::thread answer([&] {
+            for (int tries = 0; tries < 100 && shown.empty(); ++tries) {
+                for (HWND window : test::FindWindows({::GetCurrentProcessId(), L"Orva Installer", L"", true})) {
+                    if (window == dialog_.hwnd()) continue;
+                    shown = test::MessageBoxText(window);
+                    test::ClickButton(window, row.button);
+                    break;
+                }
+                ::Sleep(100);
+            }
+        });
+        const std::vector<UINT> next =
+            Complete(InstallAction(kActionInstallPackage, kInstallTypeSetupProgram, L"OrvaPlayer.exe"), 0, row.exitCode);
+        answer.join();
+        EXPECT_EQ(shown, row.message);
+        EXPECT_EQ(next, std::vector<UINT>{row.next});
+        EXPECT_EQ(Progress(), 0);
+        EXPECT_TRUE(log.Has(L"Debug", row.logLine));
+    }
+}
+
+}  // namespace
+}  // namespace orva
