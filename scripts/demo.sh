@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Sets up and builds, starts the local web service with a small demo suite, and runs
-# OrvaInstaller.exe under Wine in a prefix of its own, pointed at that service: on your display
-# when there is one, otherwise silently on Xvfb. Prints the exit code and the log path.
-# Extra arguments are passed to the installer (for example /silent).
+# Sets up and builds, starts the local web service with the demo suite (tools/demo_suite), and
+# runs OrvaInstaller.exe under Wine in a prefix of its own (build/demo-prefix), pointed at that
+# service: on your display when there is one, otherwise silently on Xvfb. Ends with what the
+# suite left in the prefix (folders, uninstall entries, orvapack maps and registry values, file
+# type, shortcuts, hub starts), the exit code and the log path.
+#
+#   scripts/demo.sh [installer arguments]            installs the demo suite (e.g. /accepteula)
+#   scripts/demo.sh uninstall [installer arguments]  "/uninstall all": removes every product the
+#                                                    installer registered, then shows what remains
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVA_BUILD_DIR:-$root/build}"
+
+mode=install
+if [ "${1:-}" = uninstall ]; then
+  mode=uninstall
+  shift
+fi
 
 bash "$root/scripts/build.sh"
 
@@ -23,37 +34,83 @@ orva_wine_session_keep_server
 
 # shellcheck source=test-service.sh
 . "$root/scripts/test-service.sh"
+# shellcheck source=demo-suite.sh
+. "$root/scripts/demo-suite.sh"
 trap 'orva_test_service_stop; orva_wine_session_stop' EXIT
 orva_test_service_start "$build"
 
-# The demo suite: one zip product, served by the local service with its MD5.
-demo="$build/demo-suite"
-rm -rf "$demo" && mkdir -p "$demo/OrvaDemo"
-echo "Orva demo product" >"$demo/OrvaDemo/readme.txt"
-(cd "$demo" && zip -qr OrvaDemo.zip OrvaDemo)
-mkdir -p "$ORVA_TEST_SERVICE_ROOT/files/demo" "$ORVA_TEST_SERVICE_ROOT/config"
-cp "$demo/OrvaDemo.zip" "$ORVA_TEST_SERVICE_ROOT/files/demo/"
-md5="$(md5sum "$demo/OrvaDemo.zip" | cut -d' ' -f1)"
-size="$(stat -c %s "$demo/OrvaDemo.zip")"
-base="http://127.0.0.1:$ORVA_TEST_SERVICE_HTTP_PORT"
-printf '[setup]\r\nproductionname=Orva Demo Suite\r\n[action_demo]\r\nid=demo\r\nfilename=OrvaDemo.zip\r\nurl=%s/files/demo/OrvaDemo.zip\r\nmd5=%s\r\nsize=%s\r\nuninstallid=Orva Demo\r\ndisplayname=Orva Demo\r\nmainfile=readme.txt\r\n' \
-  "$base" "$md5" "$size" >"$ORVA_TEST_SERVICE_ROOT/config/kestrelapp2026.ini"
+# The configuration is asked for by installer id ("/installid", default kestrelapp2026), by its
+# part before any "_". It comes over HTTPS (the service origin below); the packages, and the
+# welcome page that an interactive run opens in your browser at the end, over plain HTTP, since
+# the test CA is trusted inside the prefix only.
+installer_id=kestrelapp2026
+for ((i = 0; i + 1 < ${#args[@]}; i++)); do
+  case "${args[i],,}" in /installid | installid) installer_id="${args[i + 1]}" ;; esac
+done
+orva_demo_suite_publish "$build" "$ORVA_TEST_SERVICE_ROOT" "http://127.0.0.1:$ORVA_TEST_SERVICE_HTTP_PORT" \
+  "${installer_id%%_*}"
 
 # Administrators point the installer at another web service with this value.
 "$build/wine-run.sh" reg add 'HKLM\SOFTWARE\Orva\Installer' /v ServiceOrigin /t REG_SZ \
   /d "https://127.0.0.1:$ORVA_TEST_SERVICE_HTTPS_PORT" /f /reg:32 >/dev/null 2>&1
 
+drive_c="$ORVA_WINEPREFIX/drive_c"
+program_files="Program Files (x86)"
+[ -d "$drive_c/$program_files" ] || program_files="Program Files"
+
+# Wine processes of this prefix whose command line contains the text.
+prefix_processes() {
+  local pid
+  for pid in $(pgrep -f -- "$1" || true); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$ORVA_WINEPREFIX"; then
+      echo "$pid"
+    fi
+  done
+}
+
+timeout_seconds="${ORVA_DEMO_TIMEOUT:-600}"
 set +e
-ORVA_RUN_TIMEOUT="${ORVA_DEMO_TIMEOUT:-600}" "$build/wine-run.sh" "$build/OrvaInstaller.exe" "${args[@]}"
-code=$?
+if [ "$mode" = install ]; then
+  echo "demo: installing the demo suite"
+  ORVA_RUN_TIMEOUT="$timeout_seconds" "$build/wine-run.sh" "$build/OrvaInstaller.exe" "${args[@]}"
+  code=$?
+else
+  # Uninstall entries start the installer's copy in the product folder; like every uninstall it
+  # hands over to a copy of itself in the temporary folder ("OrvaUnInstaller") and ends.
+  exe="$drive_c/$program_files/Orva/OrvaInstaller/OrvaInstaller.exe"
+  [ -f "$exe" ] || exe="$build/OrvaInstaller.exe"
+  echo "demo: uninstalling everything the installer registered (/uninstall all)"
+  ORVA_RUN_TIMEOUT="$timeout_seconds" "$build/wine-run.sh" "$exe" /uninstall all "${args[@]}"
+  code=$?
+  # The copy may take a moment to show up as a process of the prefix; then it runs to its end.
+  waited=0
+  while [ -z "$(prefix_processes OrvaUnInstaller)" ] && [ "$waited" -lt 50 ]; do
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  waited=0
+  while [ -n "$(prefix_processes OrvaUnInstaller)" ] && [ "$waited" -lt "$timeout_seconds" ]; do
+    sleep 1
+    waited=$((waited + 1))
+  done
+  echo "demo: the uninstall copy in the temporary folder has ended"
+fi
 set -e
 
-log="$(find "$ORVA_WINEPREFIX/drive_c/users" -path '*/OrvaInstaller/kestrelapp2026/*.Log' ! -name '*_ISM.Log' \
+echo
+orva_demo_suite_report "$build"
+echo
+
+log="$(find "$drive_c/users" -path "*/OrvaInstaller/$installer_id/*.Log" ! -name '*_ISM.Log' \
   -printf '%T@ %p\n' 2>/dev/null | sort -rn | head -n 1 | cut -d' ' -f2-)"
+# Wine hands back the low byte of the Windows exit code.
 case "$code" in
+  0) shown="0" ;;
   255) shown="-1" ;;
-  *) shown="$code (Unix status; Windows codes above 255 arrive modulo 256)" ;;
+  194) shown="3010 (restart required)" ;;
+  128) shown="6016 (not enough disk space)" ;;
+  *) shown="$code (Unix status: the low byte of the Windows exit code)" ;;
 esac
-[ "$code" = 0 ] && shown=0
+[ "$mode" = uninstall ] && shown="$shown (the run that handed over to the temporary copy)"
 echo "demo: exit code $shown"
 echo "demo: log ${log:-(none written)}"
