@@ -7,8 +7,6 @@
 #include "app/installer_log.h"
 #include "base/unique_handle.h"
 #include "flow/error_summary.h"
-#include "flow/main_dlg.h"
-#include "flow/main_dlg_messages.h"
 #include "package/file_utils.h"
 #include "package/install_worker.h"
 
@@ -101,17 +99,7 @@ WorkerResult InstallSetupProgram(const WorkerInput& input) {
 }
 
 DWORD WINAPI InstallThreadProc(LPVOID mainDlg) {
-    LogDebug(L"InstallThreadProc Enter");
-    auto* dlg = static_cast<CMainDlg*>(mainDlg);
-    WorkerInput input;
-    input.action = dlg->currentAction;
-    input.installFolder = dlg->installFolder;
-    input.progressMode = dlg->progressMode;
-    const WorkerResult result = InstallSetupProgram(input);
-    ::PostMessageW(dlg->hwnd(), WM_INSTALL_COMPLETE, static_cast<WPARAM>(result.status),
-                   static_cast<LPARAM>(result.result));
-    LogDebug(L"InstallThreadProc Leave");
-    return 0;
+    return RunInstallWorker(mainDlg, L"InstallThreadProc", InstallSetupProgram);
 }
 
 }  // namespace orva

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/installer_log.h"
+#include "base/com_scope.h"
 #include "package/file_utils.h"
 #include "package/package_config.h"
 #include "package/process_utils.h"
@@ -14,20 +15,6 @@
 namespace orva {
 
 namespace {
-
-// COM for the configuration runner (its firewall section), released when the scope ends.
-class ComScope {
-public:
-    ComScope() : initialized_(SUCCEEDED(::CoInitialize(nullptr))) {}
-    ~ComScope() {
-        if (initialized_) ::CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialized_;
-};
 
 // Runs the uninstall scripts and configuration files found under the folder, then removes it.
 void RunUninstallersAndRemove(const std::wstring& folder) {

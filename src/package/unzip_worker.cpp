@@ -3,9 +3,8 @@
 #include <objbase.h>
 
 #include "app/installer_log.h"
+#include "base/com_scope.h"
 #include "flow/error_summary.h"
-#include "flow/main_dlg.h"
-#include "flow/main_dlg_messages.h"
 #include "package/file_utils.h"
 #include "package/install_worker.h"
 #include "package/sevenzip_extract.h"
@@ -22,21 +21,6 @@ namespace orva {
 namespace {
 
 constexpr int kWorkerFailed = -1;
-
-// COM for the configuration runner (firewall section) and the shortcuts, for the whole
-// installation on this thread.
-class ComScope {
-public:
-    ComScope() : initialized_(SUCCEEDED(::CoInitialize(nullptr))) {}
-    ~ComScope() {
-        if (initialized_) ::CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialized_;
-};
 
 void RunPreExecFile(const InstallData& data, const std::wstring& installFolder) {
     std::wstring arguments = L"\"" + installFolder + L"\"";
@@ -112,17 +96,7 @@ WorkerResult InstallZipPackage(const WorkerInput& input) {
 }
 
 DWORD WINAPI UnzipThreadProc(LPVOID mainDlg) {
-    LogDebug(L"UnzipThreadProc Enter");
-    auto* dlg = static_cast<CMainDlg*>(mainDlg);
-    WorkerInput input;
-    input.action = dlg->currentAction;
-    input.installFolder = dlg->installFolder;
-    input.progressMode = dlg->progressMode;
-    const WorkerResult result = InstallZipPackage(input);
-    ::PostMessageW(dlg->hwnd(), WM_INSTALL_COMPLETE, static_cast<WPARAM>(result.status),
-                   static_cast<LPARAM>(result.result));
-    LogDebug(L"UnzipThreadProc Leave");
-    return 0;
+    return RunInstallWorker(mainDlg, L"UnzipThreadProc", InstallZipPackage);
 }
 
 }  // namespace orva

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/unique_handle.h"
+#include "support/clipboard_text.h"
 #include "flow/demo_suite_fixture.h"
 #include "flow/user_choices.h"
 #include "package/file_utils.h"
@@ -52,17 +53,7 @@ std::vector<std::wstring> CommandLineWords(const std::wstring& line) {
     return words == nullptr ? std::vector<std::wstring>() : std::vector<std::wstring>(words, words + count);
 }
 
-void PutOnClipboard(const std::wstring& text) {
-    ClipboardSession clipboard;
-    ASSERT_TRUE(clipboard.is_open());
-    ::EmptyClipboard();
-    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-    ASSERT_NE(block, nullptr);
-    std::memcpy(::GlobalLock(block), text.c_str(), bytes);
-    ::GlobalUnlock(block);
-    ASSERT_NE(::SetClipboardData(CF_UNICODETEXT, block), nullptr);
-}
+using test::PutOnClipboard;
 
 bool ControlVisible(HWND dialog, int id) {
     HWND control = ::GetDlgItem(dialog, id);

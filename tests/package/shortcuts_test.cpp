@@ -18,72 +18,13 @@
 #include "base/unique_handle.h"
 #include "package/file_utils.h"
 #include "package/shortcut_description.h"
+#include "support/shell_link_reader.h"
 #include "support/test_process.h"
 #include "log_capture.h"
 #include "ui/ui_strings.h"
 
 namespace orva {
 namespace {
-
-constexpr GUID kFmtidAppUserModel = {0x9F4C2855, 0x9F79, 0x4B39, {0xA8, 0xD0, 0xE1, 0xD4, 0x2D, 0xE1, 0xD5, 0xF3}};
-constexpr PROPERTYKEY kKeyAppUserModelId = {kFmtidAppUserModel, 5};
-constexpr PROPERTYKEY kKeyToastActivatorClsid = {kFmtidAppUserModel, 26};
-constexpr IID kIidPropertyStore = {0x886D8EEB, 0x8CF2, 0x4446, {0x8D, 0x02, 0xCD, 0xBA, 0x1D, 0xBD, 0xCF, 0x99}};
-
-// What a saved link holds, read back through the shell link object.
-struct LinkContents {
-    bool loaded = false;
-    std::wstring target;
-    std::wstring workingFolder;
-    std::wstring description;
-    bool propertyStoreReadable = false;  // the AppUserModelID came back as text
-    std::wstring appUserModelId;
-    bool activatorReadable = false;
-    CLSID activator = {};
-};
-
-LinkContents ReadLink(const std::wstring& path) {
-    LinkContents contents;
-    UniqueCom<IShellLinkW> link;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                  reinterpret_cast<void**>(link.put())))) {
-        return contents;
-    }
-    UniqueCom<IPersistFile> file;
-    if (FAILED(link.get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.put())))) return contents;
-    if (FAILED(file.get()->Load(path.c_str(), STGM_READ))) return contents;
-    contents.loaded = true;
-    wchar_t text[MAX_PATH * 2] = {};
-    if (SUCCEEDED(link.get()->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH))) contents.target = text;
-    text[0] = L'\0';
-    if (SUCCEEDED(link.get()->GetWorkingDirectory(text, MAX_PATH))) contents.workingFolder = text;
-    text[0] = L'\0';
-    if (SUCCEEDED(link.get()->GetDescription(text, MAX_PATH * 2))) contents.description = text;
-
-    UniqueCom<IPropertyStore> store;
-    if (SUCCEEDED(link.get()->QueryInterface(kIidPropertyStore, reinterpret_cast<void**>(store.put())))) {
-        PROPVARIANT value;
-        PropVariantInit(&value);
-        if (SUCCEEDED(store.get()->GetValue(kKeyAppUserModelId, &value)) && value.vt == VT_LPWSTR && value.pwszVal) {
-            contents.propertyStoreReadable = true;
-            contents.appUserModelId = value.pwszVal;
-        }
-        PropVariantClear(&value);
-        PropVariantInit(&value);
-        if (SUCCEEDED(store.get()->GetValue(kKeyToastActivatorClsid, &value)) && value.vt == VT_CLSID && value.puuid) {
-            contents.activatorReadable = true;
-            contents.activator = *value.puuid;
-        }
-        PropVariantClear(&value);
-    }
-    return contents;
-}
-
-std::wstring IniValue(const std::wstring& file, const wchar_t* key) {
-    wchar_t value[1024] = {};
-    ::GetPrivateProfileStringW(L"InternetShortcut", key, L"<missing>", value, 1024, file.c_str());
-    return value;
-}
 
 // Removes every file and folder a test made in the common folders, also when the test fails.
 class CreatedPaths {
@@ -169,7 +110,7 @@ TEST_F(Shortcuts, DesktopLinkReplacesAnOlderFileAndCarriesItsDescription) {
         older.reset();
 
         EXPECT_EQ(CreateDesktopShortcut(workingFolder_, c.name, target_), expectedPath);
-        const LinkContents link = ReadLink(expectedPath);
+        const test::ShellLinkContents link = test::ReadShellLink(expectedPath);
         ASSERT_TRUE(link.loaded);
         EXPECT_EQ(_wcsicmp(link.target.c_str(), target_.c_str()), 0) << std::string(link.target.begin(), link.target.end());
         EXPECT_EQ(_wcsicmp(link.workingFolder.c_str(), workingFolder_.c_str()), 0);
@@ -213,12 +154,12 @@ TEST_F(Shortcuts, StartMenuLinksWithAppUserModelProperties) {
         EXPECT_FALSE(FileExists(tempLink));
         EXPECT_EQ(log.Has(L"Debug", L"Set AppUserModelID of StartMenu successfully!"), c.logsSuccess);
 
-        const LinkContents link = ReadLink(linkPath);
+        const test::ShellLinkContents link = test::ReadShellLink(linkPath);
         ASSERT_TRUE(link.loaded);
         EXPECT_EQ(_wcsicmp(link.target.c_str(), target_.c_str()), 0);
         EXPECT_EQ(_wcsicmp(link.workingFolder.c_str(), workingFolder_.c_str()), 0);
         EXPECT_EQ(link.description, LoadResourceText(378));
-        if (link.propertyStoreReadable) {
+        if (link.appUserModelIdReadable) {
             EXPECT_EQ(link.appUserModelId, c.appUserModelId);
         } else if (*c.appUserModelId != L'\0') {
             std::printf("[ note ] this Wine does not read AppUserModelID back from a link\n");
@@ -257,11 +198,11 @@ TEST_F(Shortcuts, InternetShortcutWithUrlAndIcon) {
 
         ASSERT_TRUE(CreateUrlShortcut(name, c.url, c.iconFile));
         ASSERT_TRUE(FileExists(path));
-        EXPECT_EQ(IniValue(path, L"URL"), c.expectedUrl);
+        EXPECT_EQ(test::InternetShortcutValue(path, L"URL"), c.expectedUrl);
         if (c.expectedIconFile) {
-            EXPECT_EQ(IniValue(path, L"IconFile"), c.expectedIconFile);
+            EXPECT_EQ(test::InternetShortcutValue(path, L"IconFile"), c.expectedIconFile);
         }
-        EXPECT_EQ(IniValue(path, L"IconIndex"), L"0");
+        EXPECT_EQ(test::InternetShortcutValue(path, L"IconIndex"), L"0");
         wchar_t old[16] = {};
         ::GetPrivateProfileStringW(L"Old", L"X", L"", old, 16, path.c_str());
         EXPECT_STREQ(old, L"");
