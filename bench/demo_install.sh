@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Benchmark: the silent installation of the demo suite (tools/demo_suite) from the local test
+# service, start to exit, next to the sum of its parts measured in the same run: the host's curl
+# fetching the configuration and the four packages, the host's unzip extracting the two zip
+# packages, and Wine's msiexec installing the MSI and the runtime's setup running, each alone in
+# a fresh prefix. Every completed step shows a progress fill of up to two seconds by design; that
+# time is read from the installer's log and reported apart. The installer's own overhead is
+# total - fill - parts (goal: under a tenth of the parts). Best of 3 rounds each.
+#   bench/demo_install.sh
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ORVA_BUILD_DIR:-$root/build}"
+rounds=3
+
+bash "$root/scripts/build.sh"
+# shellcheck source=../scripts/wine-session.sh
+. "$root/scripts/wine-session.sh"
+# shellcheck source=../scripts/test-service.sh
+. "$root/scripts/test-service.sh"
+# shellcheck source=../scripts/demo-suite.sh
+. "$root/scripts/demo-suite.sh"
+
+template="$build/bench-data/demo-prefix-template"
+prefix="$build/bench-data/demo-prefix"
+out="$build/bench-data/demo-parts"
+stop_all() {
+  WINEPREFIX="$prefix" timeout 30 wineserver -k >/dev/null 2>&1 || true
+  orva_test_service_stop
+  orva_wine_session_stop
+  rm -rf "$prefix" "$out"
+}
+orva_wine_session_start "$template"
+trap stop_all EXIT
+ORVA_WINEPREFIX="$template" "$build/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
+timeout 60 wineserver -k >/dev/null 2>&1 || true
+ORVA_TEST_SERVICE_LIFETIME=1800 orva_test_service_start "$build" >/dev/null
+
+installer_id=benchdemo
+origin="http://127.0.0.1:$ORVA_TEST_SERVICE_HTTP_PORT"
+orva_demo_suite_publish "$build" "$ORVA_TEST_SERVICE_ROOT" "$origin" "$installer_id" >/dev/null
+suite="$build/demo-suite"
+
+# A fresh prefix with its own wineserver already running, so that no round pays for either.
+fresh_prefix() {
+  WINEPREFIX="$prefix" timeout 30 wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$prefix"
+  cp -a "$template" "$prefix"
+  export WINEPREFIX="$prefix"
+  ORVA_WINEPREFIX="$prefix" "$build/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
+  timeout 30 wineserver -p >/dev/null 2>&1 || true
+}
+run() { ORVA_WINEPREFIX="$prefix" ORVA_RUN_TIMEOUT=300 "$build/wine-run.sh" "$@" >/dev/null 2>&1; }
+seconds_since() { echo "$EPOCHREALTIME - $1" | bc -l; }
+best() { sort -g | head -n 1; }
+
+# Seconds of progress fill in the log (from each "Install complete" to the next step's start),
+# and seconds from the first line of the log to its last.
+log_seconds() {
+  python3 - "$1" <<'EOF'
+import re, sys
+from datetime import datetime
+text = open(sys.argv[1], encoding="utf-16-le", errors="replace").read()
+stamp = re.compile(r"\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})\] \w+ (.*)")
+total, completed, first, last = 0.0, None, None, None
+for line in text.splitlines():
+    m = stamp.search(line)
+    if not m:
+        continue
+    when = datetime.strptime(m.group(1), "%Y-%m-%d %H:%M:%S.%f")
+    first = first or when
+    last = when
+    if m.group(2).startswith("Install complete, exitCode"):
+        completed = when
+    elif completed and m.group(2).startswith("Start Install Action"):
+        total += (when - completed).total_seconds()
+        completed = None
+print(f"{total:.3f} {(last - first).total_seconds():.3f}")
+EOF
+}
+
+installer_times=(); part_times=()
+for round in $(seq 1 "$rounds"); do
+  # The parts, each alone.
+  rm -rf "$out" && mkdir -p "$out"
+  begin=$EPOCHREALTIME
+  timeout 120 curl -sf -o "$out/config.ini" "$origin/api/install/$installer_id" \
+    $(for f in "${ORVA_DEMO_SUITE_PACKAGES[@]}"; do printf -- '-o %s %s ' "$out/$f" "$origin/files/demo-suite/$f"; done)
+  download=$(seconds_since "$begin")
+  begin=$EPOCHREALTIME
+  for zip in OrvaHub.zip OrvaMusicStudio.zip; do timeout 120 unzip -q -o "$out/$zip" -d "$out/unzipped"; done
+  extract=$(seconds_since "$begin")
+  fresh_prefix
+  begin=$EPOCHREALTIME
+  msi_path="Z:${suite//\//\\}\\OrvaAudioConverter.msi"
+  run msiexec /i "$msi_path" /qn
+  msi=$(seconds_since "$begin")
+  begin=$EPOCHREALTIME
+  run "$suite/OrvaRuntimeSetup.exe" /quiet
+  runtime=$(seconds_since "$begin")
+  part_times+=("$(echo "$download + $extract + $msi + $runtime" | bc -l) $download $extract $msi $runtime")
+
+  # The installer, in another fresh prefix pointed at the service.
+  fresh_prefix
+  run reg add 'HKLM\SOFTWARE\Orva\Installer' /v ServiceOrigin /t REG_SZ /d "$origin" /f /reg:32
+  begin=$EPOCHREALTIME
+  set +e
+  run "$build/OrvaInstaller.exe" /silent /installid "$installer_id"
+  code=$?
+  set -e
+  total=$(seconds_since "$begin")
+  if [ "$code" != 0 ]; then
+    echo "demo install bench: round $round: the installer exited with $code" >&2
+    exit 1
+  fi
+  log="$(find "$prefix/drive_c/users" -path "*/OrvaInstaller/$installer_id/*.Log" ! -name '*_ISM.Log' | head -n 1)"
+  read -r fill span < <(log_seconds "$log")
+  installer_times+=("$(echo "$total - $fill" | bc -l) $total $fill $span")
+done
+
+read -r net total fill span < <(printf '%s\n' "${installer_times[@]}" | best)
+read -r parts download extract msi runtime < <(printf '%s\n' "${part_times[@]}" | best)
+overhead=$(echo "$net - $parts" | bc -l)
+printf 'demo install bench: silent installation of the demo suite, best of %d\n' "$rounds"
+printf '  installer (Wine), start to exit:  %.3f s, of which progress fill %.3f s: %.3f s without it\n' \
+  "$total" "$fill" "$net"
+printf '                                    first to last log line %.3f s: Wine starts and ends the process in the rest\n' "$span"
+printf '  parts alone:                      %.3f s (curl %.3f s, unzip %.3f s, msiexec %.3f s, runtime setup %.3f s)\n' \
+  "$parts" "$download" "$extract" "$msi" "$runtime"
+printf '  installer overhead:               %.3f s = %.2f of the parts (goal < 0.10)\n' \
+  "$overhead" "$(echo "$overhead / $parts" | bc -l)"
