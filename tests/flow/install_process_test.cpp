@@ -315,6 +315,21 @@ TEST_F(DemoSuite, FailedStepsEndSilentRunsOnTheErrorPage) {
          {L"install Orva Tools failed, error code:1618\r\n", L"Handling Install Failed - User skip.\r\n"},
          "",
          0},
+        {"a zip package that neither extractor can read (a program served under a zip name)", L"pt-demo-broken",
+         [&](SuiteConfiguration& c) {
+             c.Keep({}).Add("action_broken", {{"id", "broken"},
+                                              {"filename", "OrvaBroken.zip"},
+                                              {"url", base.Value("vcredist_orva_runtime", "url")},
+                                              {"md5", base.Value("vcredist_orva_runtime", "md5")},
+                                              {"size", base.Value("vcredist_orva_runtime", "size")},
+                                              {"uninstallid", "Orva Broken"},
+                                              {"displayname", "Orva Broken"},
+                                              {"mainfile", "OrvaBroken.exe"}});
+         },
+         {L"minizip unzip Failed, ErrorCode=", L"7zip unzip Failed, ErrorCode=",
+          L"install Orva Broken failed, error code:", L"Handling Install Failed - User skip.\r\n"},
+         "",
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
