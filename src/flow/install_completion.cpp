@@ -99,6 +99,8 @@ void CMainDlg::OnInstallComplete(int status, int exitCode) {
     RecordInstallOutcome(exitCode == 0);
 
     if (Options().daemon == 0) FillProgressAfterStep();
+    // The fill dispatches messages: the window may have been closed meanwhile.
+    if (!::IsWindow(hwnd_)) return;
 
     if (currentAction.type == kActionUninstall) {
         ReplyToHub(exitCode == 0 ? 14 : 15, currentAction.id, 0);
@@ -130,8 +132,7 @@ void CMainDlg::FillProgressAfterStep() {
             const DWORD period = left / static_cast<DWORD>(100 - percent) * 5;
             percent += 5;
             SetProgress(percent);
-            if (!PumpMessagesFor(period)) break;
-            if (!::IsWindow(hwnd_)) return;
+            if (!PumpMessagesFor(period) || !::IsWindow(hwnd_)) return;
         }
     }
     SetProgress(100);
