@@ -23,14 +23,12 @@ bash "$root/scripts/build.sh"
 export ORVA_WINEPREFIX="$build/demo-prefix"
 # shellcheck source=wine-session.sh
 . "$root/scripts/wine-session.sh"
-orva_wine_session_start "$ORVA_WINEPREFIX"
+orva_wine_session_open "$build" "$ORVA_WINEPREFIX"
 args=("$@")
 if [ -n "${ORVA_XVFB_PID:-}" ]; then
   echo "demo: no display; running silently on Xvfb ($DISPLAY)"
   args=(/silent "${args[@]}")
 fi
-"$build/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
-orva_wine_session_keep_server
 
 # shellcheck source=test-service.sh
 . "$root/scripts/test-service.sh"

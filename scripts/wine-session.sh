@@ -38,6 +38,18 @@ orva_wine_session_stop() {
 #   orva_wine_session_open BUILD_DIR PREFIX
 orva_wine_session_open() {
   orva_wine_session_start "$2"
-  "$1/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
-  orva_wine_session_keep_server
+  # A wineserver that the build started for its console tools (no display) ends first, so that
+  # the session's server and desktop belong to this display.
+  timeout 60 wineserver -w >/dev/null 2>&1 || true
+  local attempt
+  for attempt in 1 2 3; do
+    if "$1/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1; then
+      orva_wine_session_keep_server
+      return 0
+    fi
+    timeout 60 wineserver -w >/dev/null 2>&1 || true
+    sleep "$attempt"
+  done
+  echo "wine session: Wine does not start in $2" >&2
+  return 1
 }
