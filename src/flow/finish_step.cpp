@@ -85,7 +85,9 @@ void CMainDlg::OnFinishedStep() {
                        setupValues.launchName.empty() ? setupValues.productName : setupValues.launchName);
         }
     }
-    texts.button = LoadResourceText(142);
+    // "Start" when the button will start an application, else "Close".
+    const bool launches = options.uninstallMode != 1 && (setupValues.launchId > 0 || !setupValues.launchFile.empty());
+    texts.button = LoadResourceText(launches ? 149 : 142);
     pages.ShowCompleted(texts);
     closeCountdown = 30;
     if (options.silent == 1) {

@@ -149,13 +149,17 @@ std::wstring CMainDlg::StepCounterText(StepKind kind, const std::wstring& captio
 
 void CMainDlg::OnErrorPageStep() {
     PageTexts texts;
-    texts.title = LoadResourceText(IDS_ERROR_PAGE_TITLE);
-    std::wstring text = LoadResourceText(221);
-    ReplaceAll(text, L"[PRODUCTNAME]", currentAction.download_data.DisplayName.empty()
-                                           ? currentAction.install_data.DisplayName
-                                           : currentAction.download_data.DisplayName);
-    texts.text = text + LoadResourceText(370);
+    // The page's title repeats its button: "Send report".
     texts.button = LoadResourceText(141);
+    texts.title = texts.button;
+    std::wstring product = setupValues.productName;
+    if (product.empty()) {
+        product = currentAction.download_data.DisplayName.empty() ? currentAction.install_data.DisplayName
+                                                                   : currentAction.download_data.DisplayName;
+    }
+    std::wstring text = LoadResourceText(221);
+    ReplaceAll(text, L"[PRODUCTNAME]", product);
+    texts.text = text + LoadResourceText(370);
     pages.ShowError(texts);
     if (Options().silent == 1) {
         ::DestroyWindow(hwnd_);
