@@ -2,7 +2,6 @@
 // and its start button, which launches the hub or the installed application.
 #include <windows.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include <vector>
 
@@ -23,12 +22,6 @@ namespace {
 
 constexpr int kLaunchFileSearchDepth = 6;
 
-std::wstring InstalledInstallerPath() {
-    wchar_t programFiles[MAX_PATH] = {};
-    ::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programFiles);
-    return PathJoin(PathJoin(programFiles, L"Orva\\OrvaInstaller"), L"OrvaInstaller.exe");
-}
-
 HubRequest HubRequestFromOptions() {
     const InstallerOptions& options = Options();
     return HubRequest{options.howToAppName, options.howToUsecaseId, options.howToStartApp};
@@ -39,7 +32,7 @@ HubRequest HubRequestFromOptions() {
 void CMainDlg::OnRestartInstallerStep() {
     TakeCurrentAction();
     const std::wstring own = GetExePath();
-    const std::wstring target = InstalledInstallerPath();
+    const std::wstring target = PathJoin(GetInstallerProductFolder(), kInstallerCopyName);
     LogDebug(L"Restart OrvaInstaller Start, exitpath: %s, startpath: %s", own.c_str(), target.c_str());
     if (_wcsicmp(own.c_str(), target.c_str()) != 0) {
         std::wstring commandLine = ::GetCommandLineW();
@@ -100,27 +93,26 @@ void CMainDlg::OnFinishedStep() {
     Continue();
 }
 
-bool CMainDlg::LaunchInstalledApplication() {
+void CMainDlg::LaunchInstalledApplication() {
     if (setupValues.launchId > 0) {
         const std::wstring path = GetApplicationPathByLaunchId(setupValues.launchId);
         LogDebug(L"Get application path by launchid : %s", path.c_str());
         if (FileExists(path)) {
             LaunchApplication(path, HubRequestFromOptions());
-            return true;
+            return;
         }
     }
-    if (setupValues.launchFile.empty()) return false;
+    if (setupValues.launchFile.empty()) return;
 
     const std::wstring installed = GetInstallLocation(L"Orva Common");
     LogDebug(L"Installed path: %s, customInstallFolder: %s", installed.c_str(), installFolder.c_str());
     const std::wstring folder = FolderExists(installed) ? installed : installFolder;
     std::vector<std::wstring> found;
     FindFiles(folder, setupValues.launchFile, kLaunchFileSearchDepth, found, false, false);
-    if (found.empty()) return false;
+    if (found.empty()) return;
     const std::wstring path = NewestByCreationTime(found);
     LogDebug(L"Launch application path is : %s", path.c_str());
     LaunchApplication(path, HubRequestFromOptions());
-    return true;
 }
 
 void CMainDlg::OnFinishButton() {

@@ -156,7 +156,7 @@ private:
     void ApplySetupExitCode(int exitCode);
     void HandleInstallFailure(int code);
     void RecordInstallOutcome(bool succeeded);
-    bool LaunchInstalledApplication();
+    void LaunchInstalledApplication();
 
     // self_update.cpp.
     void StartSelfUpdateCheck();
