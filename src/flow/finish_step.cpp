@@ -82,12 +82,13 @@ void CMainDlg::OnFinishedStep() {
     const bool launches = options.uninstallMode != 1 && (setupValues.launchId > 0 || !setupValues.launchFile.empty());
     texts.button = LoadResourceText(launches ? 149 : 142);
     pages.ShowCompleted(texts);
-    closeCountdown = 30;
-    if (options.silent == 1) {
-        ::PostMessageW(hwnd_, WM_COMMAND, IDC_FINISH_BUTTON, 0);
-    } else {
+    // Only an uninstallation closes by itself; after an installation the window waits for its button.
+    if (options.uninstallMode == 1) {
+        closeCountdown = kCloseCountdownSeconds;
+        ShowCloseCountdown();
         ::SetTimer(hwnd_, kCloseCountdownTimer, 1000, nullptr);
     }
+    if (options.silent == 1) ::PostMessageW(hwnd_, WM_COMMAND, IDC_FINISH_BUTTON, 0);
 
     LogDebug(L"All finished.\r\n");
     Continue();

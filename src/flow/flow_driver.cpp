@@ -187,15 +187,19 @@ void CMainDlg::OnSettingsIniReady() {
 }
 
 void CMainDlg::OnCloseCountdownTick() {
-    --closeCountdown;
     if (closeCountdown <= 0) {
         ::KillTimer(hwnd_, kCloseCountdownTimer);
         CloseAndQuit(0);
         return;
     }
+    --closeCountdown;
+    ShowCloseCountdown();
+}
+
+void CMainDlg::ShowCloseCountdown() {
     std::wstring text = LoadResourceText(356);
     ReplaceAll(text, L"[30]", std::to_wstring(closeCountdown));
-    pages.SetCountdownText(text);
+    pages.ShowCountdown(text);
 }
 
 }  // namespace orva

@@ -27,6 +27,8 @@ constexpr UINT_PTR kTransferTimer = 3;
 constexpr UINT_PTR kInstallProgressTimer = 4;
 constexpr UINT_PTR kCloseCountdownTimer = 6;
 constexpr UINT_PTR kRetryCountdownTimer = 7;
+// Seconds the completed page of an uninstallation waits before the window closes by itself.
+constexpr int kCloseCountdownSeconds = 30;
 
 enum class StepKind { Download, Install, Uninstall };
 
@@ -74,7 +76,7 @@ public:
     int progressMode = 0;
     int settingsButtonMode = 0;
     int settingsIniReady = 0;
-    int closeCountdown = 30;
+    int closeCountdown = kCloseCountdownSeconds;
     // The drive root found short of space when the installation was last started; empty when
     // both drives had enough.
     std::wstring lowSpaceDrive;
@@ -105,6 +107,7 @@ private:
     void OnReportEnded();
     void OnSettingsIniReady();
     void OnCloseCountdownTick();
+    void ShowCloseCountdown();
 
     // close_handling.cpp: cancel and close.
     void OnCancel();

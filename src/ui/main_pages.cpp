@@ -61,7 +61,7 @@ void MainPages::ShowProgress() {
 
 void MainPages::ShowCompleted(const PageTexts& texts) {
     state_ = {PageId::Completed, LayoutState::Completed};
-    ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_COUNTDOWN_TEXT, IDC_FINISH_BUTTON});
+    ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
     SetText(IDC_PAGE_TITLE, texts.title);
     SetText(IDC_MAIN_TEXT, texts.text);
     SetText(IDC_FINISH_BUTTON, texts.button);
@@ -107,6 +107,9 @@ void MainPages::SetProgressCaptions(const std::wstring& title, const std::wstrin
 
 void MainPages::SetStepText(const std::wstring& text) { ::SetDlgItemTextW(window_, IDC_STEP_TEXT, text.c_str()); }
 
-void MainPages::SetCountdownText(const std::wstring& text) { SetText(IDC_COUNTDOWN_TEXT, text); }
+void MainPages::ShowCountdown(const std::wstring& text) {
+    SetText(IDC_COUNTDOWN_TEXT, text);
+    if (HWND control = ::GetDlgItem(window_, IDC_COUNTDOWN_TEXT)) ::ShowWindow(control, SW_SHOW);
+}
 
 }  // namespace orva

@@ -55,7 +55,8 @@ public:
     void SetStepText(const std::wstring& text);
 
     // The countdown line of the completed page.
-    void SetCountdownText(const std::wstring& text);
+    // The close countdown line of the completed page.
+    void ShowCountdown(const std::wstring& text);
 
     bool IsCompleted() const { return state_.page == PageId::Completed || state_.page == PageId::Updated; }
     bool IsErrorOrReport() const { return state_.page == PageId::ErrorOrReport; }

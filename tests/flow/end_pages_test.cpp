@@ -22,34 +22,56 @@ protected:
         ::GetDlgItemTextW(dialog_.hwnd(), control, text, 512);
         return text;
     }
-    void Show(UINT step) {
+    // The control's own visibility: the window of the tests is never shown.
+    bool Shown(int control) const {
+        return (::GetWindowLongW(::GetDlgItem(dialog_.hwnd(), control), GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+    // Shows the page of the step; true when it started the close countdown, which it stops again.
+    bool Show(UINT step) {
         dialog_.actionList = {test::MakeStep(step == WM_STEP_FINISHED ? kActionFinish : kActionErrorPage, L"")};
         dialog_.Continue();
         Drain();
         ::SendMessageW(dialog_.hwnd(), step, 0, 0);
-        ::KillTimer(dialog_.hwnd(), kCloseCountdownTimer);
+        return ::KillTimer(dialog_.hwnd(), kCloseCountdownTimer) != FALSE;
     }
 };
 
-TEST_F(EndPages, FinishedPageOffersStartOnlyWhenSomethingWillStart) {
+TEST_F(EndPages, FinishedPageOffersStartOnlyWhenSomethingWillStartAndClosesByItselfOnlyAfterUninstalling) {
     const struct {
         int uninstallMode;
         int launchId;
         const wchar_t* launchFile;
         const wchar_t* button;
+        bool countdown;
     } table[] = {
-        {0, 7, L"", L"Start"},
-        {0, -1, L"OrvaLauncher.exe", L"Start"},
-        {0, -1, L"", L"Close"},
-        {1, 7, L"OrvaLauncher.exe", L"Close"},
+        {0, 7, L"", L"Start", false},
+        {0, -1, L"OrvaLauncher.exe", L"Start", false},
+        {0, -1, L"", L"Close", false},
+        {1, 7, L"OrvaLauncher.exe", L"Close", true},
     };
     for (const auto& row : table) {
         Options().uninstallMode = row.uninstallMode;
         dialog_.setupValues.launchId = row.launchId;
         dialog_.setupValues.launchFile = row.launchFile;
-        Show(WM_STEP_FINISHED);
+        EXPECT_EQ(Show(WM_STEP_FINISHED), row.countdown) << row.launchId << " " << row.uninstallMode;
         EXPECT_EQ(Text(IDC_FINISH_BUTTON), row.button) << row.launchId << " " << row.uninstallMode;
+        EXPECT_EQ(Shown(IDC_COUNTDOWN_TEXT), row.countdown) << row.launchId << " " << row.uninstallMode;
     }
+}
+
+TEST_F(EndPages, CloseCountdownCountsDownToZeroBeforeClosing) {
+    Options().uninstallMode = 1;
+    Show(WM_STEP_FINISHED);
+    EXPECT_EQ(Text(IDC_COUNTDOWN_TEXT), L"The window will close automatically after 30 seconds.");
+    for (int tick = 0; tick < kCloseCountdownSeconds; ++tick) {
+        ::SendMessageW(dialog_.hwnd(), WM_TIMER, kCloseCountdownTimer, 0);
+    }
+    EXPECT_EQ(Text(IDC_COUNTDOWN_TEXT), L"The window will close automatically after 0 seconds.");
+    EXPECT_TRUE(::IsWindow(dialog_.hwnd()));
+    ::SendMessageW(dialog_.hwnd(), WM_TIMER, kCloseCountdownTimer, 0);
+    EXPECT_FALSE(::IsWindow(dialog_.hwnd()));
+    Drain();
+    EXPECT_EQ(quit_, 0);
 }
 
 TEST_F(EndPages, ErrorPageNamesTheProductAndRepeatsItsButtonAsTitle) {
