@@ -11,12 +11,11 @@
 #include "config/runtime_checks.h"
 #include "config/runtime_presence.h"
 #include "package/file_utils.h"
+#include "package/text_utils.h"
 
 namespace orva {
 
 namespace {
-
-bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
 
 ActionList ConfigurationError() {
     ActionList failed;

@@ -3,6 +3,7 @@
 #include "app/installer_options.h"
 #include "app/settings.h"
 #include "flow/main_dlg.h"
+#include "package/text_utils.h"
 #include "telemetry/usage_statistics.h"
 #include "ui/message_dialogs.h"
 #include "ui/ui_strings.h"
@@ -18,8 +19,7 @@ namespace {
 std::wstring RedirectLink(const wchar_t* number) { return Settings().redirectOrigin + L"/link.php?to=" + number; }
 
 bool NamesContentThemesOrCommon(const std::wstring& product) {
-    return product.find(L"Orva Content") != std::wstring::npos || product.find(L"Themes") != std::wstring::npos ||
-           product.find(L"Orva Common") != std::wstring::npos;
+    return Contains(product, L"Orva Content") || Contains(product, L"Themes") || Contains(product, L"Orva Common");
 }
 
 }  // namespace

@@ -37,8 +37,6 @@ constexpr wchar_t kRuntimeUpdateArticle[] = L"https://support.microsoft.com/help
 // The progress fill after a step takes this long at most.
 constexpr DWORD kFillMs = 2000;
 
-bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
-
 // Daemon runs accept any result of the setups whose file name is a number of 80000 or more
 // starting with "8": those report their own outcome to the hub.
 bool IsSelfReportingSetup(const std::wstring& name) {

@@ -23,8 +23,6 @@ constexpr unsigned kSystemComponentCaption = 381;
 constexpr unsigned kOrvaComponentCaption = 382;
 constexpr unsigned kHubDescription = 386;
 
-std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
-
 }  // namespace
 
 void CMainDlg::StartWorker(LPTHREAD_START_ROUTINE worker) {
@@ -45,7 +43,7 @@ void CMainDlg::OnInstallStep() {
         Statistics().Event("installPrereq");
     } else {
         if (progressMode == 0 && LowerAscii(data.uninstallId) != L"orva common") ShowSuiteProgressCaptions();
-        Statistics().Event("installApp", Utf8(data.Name));
+        Statistics().Event("installApp", WideToUtf8(data.Name));
     }
     ReplyToHub(8, currentAction.id, 0);
     LogDebug(L"Install begin - %s", data.DisplayName.c_str());

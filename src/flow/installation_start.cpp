@@ -41,12 +41,6 @@ constexpr unsigned int kNotEnoughSpaceText = 251;
 constexpr unsigned int kNoPermissionText = 384;
 constexpr int kLongestTypedFolder = 1024;
 
-std::wstring ShellFolder(int csidl) {
-    wchar_t path[MAX_PATH] = {};
-    ::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
-    return path;
-}
-
 // Suite programs still running would hold their files open. The scan finds none until the
 // running-applications check is complete; then a list here goes to CProcessCheckDlg, whose
 // Cancel keeps the window as it is (false) and whose automatic choice closes the programs.
@@ -61,11 +55,11 @@ int CheckBoxState(HWND window, int id) { return ::IsDlgButtonChecked(window, id)
 }  // namespace
 
 void CMainDlg::ChooseDefaultInstallFolder() {
-    std::wstring folder = ShellFolder(CSIDL_PROGRAM_FILES) + L"\\Orva";
+    std::wstring folder = ShellFolderPath(CSIDL_PROGRAM_FILES) + L"\\Orva";
     if (!Options().installPath.empty()) folder = Options().installPath;
     if (!IsFolderWritable(folder)) {
         LogError(L"Install folder has no write permission: %s", folder.c_str());
-        folder = PathJoin(ShellFolder(CSIDL_APPDATA), L"OrvaApps");
+        folder = PathJoin(ShellFolderPath(CSIDL_APPDATA), L"OrvaApps");
         LogDebug(L"Change to the new install folder: %s", folder.c_str());
     }
     installFolder = folder;

@@ -3,11 +3,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cwchar>
+#include <nlohmann/json.hpp>
 
 #include "app/installer_log.h"
 #include "base/unique_handle.h"
 #include "package/file_utils.h"
+#include "package/text_utils.h"
 
 namespace orva {
 
@@ -15,41 +16,19 @@ namespace {
 
 constexpr wchar_t kHubExecutable[] = L"OrvaLauncher.exe";
 
-void AppendJsonString(std::wstring& out, const std::wstring& value) {
-    out += L'"';
-    for (const wchar_t c : value) {
-        switch (c) {
-            case L'"': out += L"\\\""; break;
-            case L'\\': out += L"\\\\"; break;
-            case L'\b': out += L"\\b"; break;
-            case L'\f': out += L"\\f"; break;
-            case L'\n': out += L"\\n"; break;
-            case L'\r': out += L"\\r"; break;
-            case L'\t': out += L"\\t"; break;
-            default:
-                if (c < 0x20) {
-                    wchar_t escaped[8];
-                    std::swprintf(escaped, 8, L"\\u%04x", static_cast<unsigned>(c));
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += L'"';
-}
-
 }  // namespace
 
 std::wstring HubRequestJson(const HubRequest& request) {
-    std::wstring json = L"{\"type\":\"open\",\"page\":\"open\",\"appid\":\"\",\"appName\":";
-    AppendJsonString(json, request.appName);
-    json += L",\"usecaseId\":";
-    AppendJsonString(json, request.usecaseId);
-    json += L",\"startApp\":";
-    AppendJsonString(json, request.startApp);
-    json += L'}';
-    return json;
+    // Members in the order the hub has always received them. Broken UTF-16 arrives as U+FFFD,
+    // and the dump replaces rather than throws on anything it cannot encode.
+    nlohmann::ordered_json json;
+    json["type"] = "open";
+    json["page"] = "open";
+    json["appid"] = "";
+    json["appName"] = WideToUtf8(request.appName);
+    json["usecaseId"] = WideToUtf8(request.usecaseId);
+    json["startApp"] = WideToUtf8(request.startApp);
+    return Utf8ToWide(json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 std::wstring QuoteArgument(const std::wstring& text) {

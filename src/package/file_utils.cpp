@@ -12,10 +12,6 @@ namespace orva {
 
 namespace {
 
-bool PathExists(const std::wstring& path) {
-    return !path.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 bool IsDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
@@ -250,10 +246,18 @@ bool IsFolderWritable(const std::wstring& folder) {
     return false;
 }
 
+bool PathExists(const std::wstring& path) {
+    return !path.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring ShellFolderPath(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::wstring();
+    return path;
+}
+
 std::wstring GetInstallerProductFolder() {
-    wchar_t programFiles[MAX_PATH] = {};
-    ::SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programFiles);
-    return PathJoin(programFiles, L"Orva\\OrvaInstaller");
+    return PathJoin(ShellFolderPath(CSIDL_PROGRAM_FILES), L"Orva\\OrvaInstaller");
 }
 
 }  // namespace orva

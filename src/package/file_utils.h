@@ -12,6 +12,11 @@ namespace orva {
 
 bool FileExists(const std::wstring& path);
 bool FolderExists(const std::wstring& path);
+// A file or a folder.
+bool PathExists(const std::wstring& path);
+
+// The shell folder of the CSIDL (SHGetFolderPathW, current path); empty when there is none.
+std::wstring ShellFolderPath(int csidl);
 
 // True when the folder exists afterwards; missing parents are created first.
 bool N_CreateFolder(const std::wstring& path);

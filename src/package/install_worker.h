@@ -33,8 +33,9 @@ WorkerResult InstallZipPackage(const WorkerInput& input);
 // The whole run of a setup program or Windows Installer package, on the calling thread.
 WorkerResult InstallSetupProgram(const WorkerInput& input);
 
-// The body of the thread entry points below: copies the input from the main window, runs `work`
-// and posts its result to the window, between the "<name> Enter" and "<name> Leave" log lines.
+// The body of the install and uninstall thread entry points: copies the input from the main
+// window, runs `work` and posts its result to the window, between the "<name> Enter" and
+// "<name> Leave" log lines.
 DWORD RunInstallWorker(LPVOID mainDlg, const wchar_t* name, WorkerResult (*work)(const WorkerInput&));
 
 // Thread entry points; the argument is the CMainDlg. They copy the input from the window, run

@@ -15,6 +15,8 @@ namespace orva {
 
 // The encrypted configuration file's name (compared case-sensitively).
 constexpr wchar_t kPackageConfigFileName[] = L"orvapack.bin";
+// The package's batch script, run with "install" or "uninstall".
+constexpr wchar_t kPackageScriptName[] = L"orvapack.bat";
 
 // Variable name (with its two "%") to value, sorted by name.
 using ConfigVariables = std::map<std::wstring, std::wstring>;

@@ -9,6 +9,7 @@
 #include "flow/error_summary.h"
 #include "package/file_utils.h"
 #include "package/install_worker.h"
+#include "package/text_utils.h"
 
 namespace orva {
 
@@ -24,7 +25,7 @@ constexpr int kTargetDirProgressMode = 1;
 constexpr int kAnotherVersionInstalled = 1638;
 
 bool IsRuntimeRedistributable(const std::wstring& name) {
-    return name.find(L"vc_redist") != std::wstring::npos || name.find(L"vcredist") != std::wstring::npos;
+    return Contains(name, L"vc_redist") || Contains(name, L"vcredist");
 }
 
 struct SetupRun {

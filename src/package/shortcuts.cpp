@@ -37,11 +37,8 @@ constexpr PROPID kPidIconIndex = 8;  // PID_IS_ICONINDEX
 constexpr PROPID kPidIconFile = 9;   // PID_IS_ICONFILE
 
 std::wstring ShellFolder(int csidl) {
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) {
-        LogDebug(L"Shortcut: no shell folder for CSIDL %d", csidl);
-        return std::wstring();
-    }
+    std::wstring path = ShellFolderPath(csidl);
+    if (path.empty()) LogDebug(L"Shortcut: no shell folder for CSIDL %d", csidl);
     return path;
 }
 

@@ -26,6 +26,8 @@ std::string WideToUtf8(const std::wstring& text) {
     return narrow;
 }
 
+bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
+
 std::wstring LowerAscii(std::wstring text) {
     for (wchar_t& c : text) {
         if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');

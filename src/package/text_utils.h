@@ -9,6 +9,9 @@ namespace orva {
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
 
+// True when the part occurs in the text (case-sensitive).
+bool Contains(const std::wstring& text, const wchar_t* part);
+
 // Lower-cases the letters A to Z only; every other character stays as it is.
 std::wstring LowerAscii(std::wstring text);
 

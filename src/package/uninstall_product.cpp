@@ -20,7 +20,7 @@ namespace {
 void RunUninstallersAndRemove(const std::wstring& folder) {
     std::vector<std::wstring> scripts;
     std::vector<std::wstring> configs;
-    FindFiles(folder, L"orvapack.bat", 6, scripts, true, false);
+    FindFiles(folder, kPackageScriptName, 6, scripts, true, false);
     FindFiles(folder, kPackageConfigFileName, 6, configs, true, false);
     for (const std::wstring& script : scripts) RunScriptWithCmd(script, L"uninstall");
     for (const std::wstring& config : configs) RunPackageConfig(config, true, false);

@@ -20,22 +20,16 @@ namespace {
 constexpr wchar_t kCommonPrefix[] = L"%common%";
 constexpr wchar_t kOrvaCommonPrefix[] = L"%orvacommon%";
 
-std::wstring ShellFolder(int csidl) {
-    wchar_t folder[MAX_PATH] = {};
-    ::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder);
-    return folder;
-}
-
 // The Orva folder below Common Files or Program Files when the action's install folder asks for
 // one; empty otherwise.
 std::wstring CommonBase(const std::wstring& installFolderName) {
     if (installFolderName.compare(0, wcslen(kCommonPrefix), kCommonPrefix) == 0) {
-        const std::wstring base = PathJoin(ShellFolder(CSIDL_PROGRAM_FILES_COMMONX86 | CSIDL_FLAG_CREATE), L"Orva");
+        const std::wstring base = PathJoin(ShellFolderPath(CSIDL_PROGRAM_FILES_COMMONX86 | CSIDL_FLAG_CREATE), L"Orva");
         LogDebug(L"install to common installed path: %s", base.c_str());
         return base;
     }
     if (installFolderName.compare(0, wcslen(kOrvaCommonPrefix), kOrvaCommonPrefix) == 0) {
-        const std::wstring base = PathJoin(ShellFolder(CSIDL_PROGRAM_FILES), L"Orva");
+        const std::wstring base = PathJoin(ShellFolderPath(CSIDL_PROGRAM_FILES), L"Orva");
         LogDebug(L"install to orva common installed path: %s", base.c_str());
         return base;
     }

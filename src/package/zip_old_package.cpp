@@ -16,16 +16,12 @@ namespace orva {
 
 namespace {
 
-constexpr wchar_t kScriptName[] = L"orvapack.bat";
-
 // A product whose old scripts start a helper that must not run during the update.
 constexpr wchar_t kInfoProductId[] = L"Orva Info";
 constexpr wchar_t kInfoHelperFixedIn[] = L"24.5.0.0";
 constexpr wchar_t kInfoHelperName[] = L"rera.exe";
 
 constexpr DWORD kPauseAfterScriptMs = 300;
-
-bool PathExists(const std::wstring& path) { return FileExists(path) || FolderExists(path); }
 
 // The folder of an old top-level item; empty when the item names nothing below the target.
 std::wstring OldItemPath(const ZipLayout& layout, const std::wstring& item) {
@@ -48,7 +44,7 @@ void RunOldPackageUninstallers(const ZipLayout& layout, const std::wstring& unin
     for (const std::wstring& item : layout.topItems) {
         const std::wstring path = OldItemPath(layout, item);
         if (path.empty() || !PathExists(path)) continue;
-        FindFiles(path, kScriptName, 6, scripts, true, false);
+        FindFiles(path, kPackageScriptName, 6, scripts, true, false);
         FindFiles(path, kPackageConfigFileName, 6, configs, true, false);
     }
 

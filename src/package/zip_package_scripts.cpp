@@ -14,8 +14,6 @@ namespace orva {
 
 namespace {
 
-constexpr wchar_t kScriptName[] = L"orvapack.bat";
-
 // Letters and digits of any script, and " ._-+" keep their place in the error file's name.
 bool IsFileNameSafe(wchar_t c) {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L' ' ||
@@ -25,12 +23,6 @@ bool IsFileNameSafe(wchar_t c) {
 std::wstring TempFolder() {
     wchar_t folder[MAX_PATH + 1] = {};
     ::GetTempPathW(MAX_PATH + 1, folder);
-    return folder;
-}
-
-std::wstring SystemFolder() {
-    wchar_t folder[MAX_PATH] = {};
-    ::SHGetFolderPathW(nullptr, CSIDL_SYSTEM, nullptr, SHGFP_TYPE_CURRENT, folder);
     return folder;
 }
 
@@ -48,7 +40,7 @@ std::wstring ReadEnvironment(const wchar_t* name) {
 bool AppendSystemFolderToPath() {
     const std::wstring path = ReadEnvironment(L"PATH");
     if (path.empty()) return false;
-    const std::wstring addition = L";" + SystemFolder();
+    const std::wstring addition = L";" + ShellFolderPath(CSIDL_SYSTEM);
     const size_t at = path.find(addition);
     if (at != std::wstring::npos && at + addition.size() == path.size()) return false;
     return ::SetEnvironmentVariableW(L"PATH", (path + addition).c_str()) != FALSE;
@@ -91,7 +83,7 @@ PackageFiles FindPackageFiles(const std::wstring& targetFolder, const std::vecto
     PackageFiles files;
     for (const std::wstring& item : topItems) {
         const std::wstring path = PathJoin(targetFolder, item);
-        FindFiles(path, kScriptName, 6, files.scripts, true, false);
+        FindFiles(path, kPackageScriptName, 6, files.scripts, true, false);
         FindFiles(path, kPackageConfigFileName, 6, files.configs, true, false);
         // An empty name would match every file.
         if (!mainFileName.empty()) FindFiles(path, mainFileName, 6, files.mainFiles, true, false);

@@ -9,12 +9,6 @@
 
 namespace orva {
 
-namespace {
-
-bool PathExists(const std::wstring& path) { return FileExists(path) || FolderExists(path); }
-
-}  // namespace
-
 InstalledVersion CheckInstalledVersion(const InstallData& data, const ZipLayout& layout) {
     InstalledVersion installed;
     if (!layout.listedByZipReader || !data.CheckVersion || data.checkVersionFile.empty()) return installed;

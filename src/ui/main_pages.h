@@ -54,8 +54,7 @@ public:
     // The step line of the progress page.
     void SetStepText(const std::wstring& text);
 
-    // The countdown line of the completed page.
-    // The close countdown line of the completed page.
+    // Shows the close countdown line of the completed page with the text.
     void ShowCountdown(const std::wstring& text);
 
     bool IsCompleted() const { return state_.page == PageId::Completed || state_.page == PageId::Updated; }
