@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -285,6 +286,21 @@ TEST_F(DemoSuite, RuntimeAskingForARestartEndsWith3010AndIsFoundByTheNextRun) {
 
 TEST_F(DemoSuite, FailedStepsEndSilentRunsOnTheErrorPage) {
     const SuiteConfiguration base = Configuration();
+    // An action named `name` whose package is the runtime's setup program, saved as `file`; its
+    // main file is the name without spaces, with ".exe".
+    const auto RuntimeServedAs = [&](const char* id, const char* file, const std::string& name) {
+        std::string mainFile = name;
+        mainFile.erase(std::remove(mainFile.begin(), mainFile.end(), ' '), mainFile.end());
+        return std::vector<std::pair<std::string, std::string>>{
+            {"id", id},
+            {"filename", file},
+            {"url", base.Value("vcredist_orva_runtime", "url")},
+            {"md5", base.Value("vcredist_orva_runtime", "md5")},
+            {"size", base.Value("vcredist_orva_runtime", "size")},
+            {"uninstallid", name},
+            {"displayname", name},
+            {"mainfile", mainFile + ".exe"}};
+    };
     const struct {
         const char* label;
         const wchar_t* installerId;
@@ -302,29 +318,16 @@ TEST_F(DemoSuite, FailedStepsEndSilentRunsOnTheErrorPage) {
          3},
         {"a setup program ending with 1618 (another installation is running)", L"pt-demo-1618",
          [&](SuiteConfiguration& c) {
-             c.Keep({}).Add("action_tools", {{"id", "tools"},
-                                             {"filename", "OrvaToolsSetup.exe"},
-                                             {"url", base.Value("vcredist_orva_runtime", "url")},
-                                             {"md5", base.Value("vcredist_orva_runtime", "md5")},
-                                             {"size", base.Value("vcredist_orva_runtime", "size")},
-                                             {"uninstallid", "Orva Tools"},
-                                             {"displayname", "Orva Tools"},
-                                             {"mainfile", "OrvaTools.exe"},
-                                             {"parameter", "/exitcode 1618"}});
+             auto entries = RuntimeServedAs("tools", "OrvaToolsSetup.exe", "Orva Tools");
+             entries.emplace_back("parameter", "/exitcode 1618");
+             c.Keep({}).Add("action_tools", entries);
          },
          {L"install Orva Tools failed, error code:1618\r\n", L"Handling Install Failed - User skip.\r\n"},
          "",
          0},
         {"a zip package that neither extractor can read (a program served under a zip name)", L"pt-demo-broken",
          [&](SuiteConfiguration& c) {
-             c.Keep({}).Add("action_broken", {{"id", "broken"},
-                                              {"filename", "OrvaBroken.zip"},
-                                              {"url", base.Value("vcredist_orva_runtime", "url")},
-                                              {"md5", base.Value("vcredist_orva_runtime", "md5")},
-                                              {"size", base.Value("vcredist_orva_runtime", "size")},
-                                              {"uninstallid", "Orva Broken"},
-                                              {"displayname", "Orva Broken"},
-                                              {"mainfile", "OrvaBroken.exe"}});
+             c.Keep({}).Add("action_broken", RuntimeServedAs("broken", "OrvaBroken.zip", "Orva Broken"));
          },
          {L"minizip unzip Failed, ErrorCode=", L"7zip unzip Failed, ErrorCode=",
           L"install Orva Broken failed, error code:", L"Handling Install Failed - User skip.\r\n"},
