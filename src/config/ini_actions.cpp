@@ -27,16 +27,16 @@ void Append(ActionList& list, ActionList more) {
     for (Action& action : more) list.push_back(std::move(action));
 }
 
-// A section longer than the read limit ends in a line that may have been cut; the reader leaves
-// that line out, and the parse goes on with the rest.
-ItemMap ReadItem(const IniFile& ini, const std::wstring& section) {
+// A section is read whole; one too long to read whole is refused, never planned from a part
+// (its last lines may be the "md5" and "size" that verify the package).
+bool ReadItem(const IniFile& ini, const std::wstring& section, ItemMap& item) {
     bool complete = true;
-    ItemMap item = ini.ReadSection(section, &complete);
+    item = ini.ReadSection(section, &complete);
     if (!complete) {
-        LogError(L"ini section %s exceeds %d characters, its last line is left out", section.c_str(),
+        LogError(L"ini section %s exceeds %d characters, configuration refused", section.c_str(),
                  static_cast<int>(IniFile::kReadLimit));
     }
-    return item;
+    return complete;
 }
 
 // The value is joined onto the folder as it was before the first parse of this run, not onto
@@ -98,7 +98,9 @@ ActionList BuildActionsFromIni(const std::wstring& iniPath, const PlanContext& c
         return ConfigurationError();
     }
 
-    ApplySetupSection(ReadItem(ini, L"setup"), setup, installFolder);
+    ItemMap setupSection;
+    if (!ReadItem(ini, L"setup", setupSection)) return ConfigurationError();
+    ApplySetupSection(setupSection, setup, installFolder);
 
     ActionList actions;
 
@@ -107,7 +109,8 @@ ActionList BuildActionsFromIni(const std::wstring& iniPath, const PlanContext& c
         if (!Contains(name, L"vcredist")) continue;
         const bool x64 = Contains(name, L"vcredist64");
         if (x64 && !context.is64BitWindows) continue;
-        const ItemMap item = ReadItem(ini, name);
+        ItemMap item;
+        if (!ReadItem(ini, name, item)) return ConfigurationError();
         if (!HasRequiredKeys(item, RuntimeRequiredKeys())) {
             LogError(L"parse ini item vcredist error");
             LogMissingEssentials(item, RuntimeRequiredKeys());
@@ -121,7 +124,8 @@ ActionList BuildActionsFromIni(const std::wstring& iniPath, const PlanContext& c
     // Pass 2: .NET Framework.
     for (const std::wstring& name : names) {
         if (!Contains(name, L"dotnet")) continue;
-        const ItemMap item = ReadItem(ini, name);
+        ItemMap item;
+        if (!ReadItem(ini, name, item)) return ConfigurationError();
         if (!HasRequiredKeys(item, DotNetRequiredKeys())) {
             LogError(L"parse ini item dotnet error");
             LogMissingEssentials(item, DotNetRequiredKeys());
@@ -138,7 +142,8 @@ ActionList BuildActionsFromIni(const std::wstring& iniPath, const PlanContext& c
     std::set<std::wstring> sharedIds;
     for (const std::wstring& name : names) {
         if (!Contains(name, L"action")) continue;
-        const ItemMap item = ReadItem(ini, name);
+        ItemMap item;
+        if (!ReadItem(ini, name, item)) return ConfigurationError();
         if (!HasRequiredKeys(item, ProductRequiredKeys())) {
             LogError(L"parse ini item :%s error", name.c_str());
             LogMissingEssentials(item, ProductRequiredKeys());

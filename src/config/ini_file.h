@@ -1,9 +1,10 @@
 // Reads the installer configuration file through the Windows profile functions. Nothing is
 // cached: every call reads the file again.
 //
-// Text encoding: the profile functions decide it. They read UTF-16 with a byte-order mark and
-// plain ANSI text in the system code page, which is what the web service delivers; any other
-// form is read as ANSI, so non-ASCII texts of it come out wrong but the parse itself goes on.
+// Text encoding: UTF-16 with a byte-order mark and plain ANSI text in the system code page are
+// read by the profile functions as they are. A file without a byte-order mark that is valid UTF-8
+// and not plain ASCII (what most editors and web services write) is read through a UTF-16 copy
+// in the temporary folder, which lives as long as the IniFile; anything else is read as ANSI.
 #pragma once
 
 #include <map>
@@ -17,29 +18,33 @@ std::wstring TrimToken(std::wstring text, const std::wstring& token);
 
 class IniFile {
 public:
-    // Each read asks for at most this many characters; longer content is cut by the profile
-    // functions.
-    static constexpr unsigned kReadLimit = 2047;
+    // Sections and the list of section names are read whole: the buffer grows until the text
+    // fits, up to this many characters. Longer content is reported incomplete, never cut quietly.
+    static constexpr unsigned kReadLimit = 1u << 20;
 
-    explicit IniFile(std::wstring path) : path_(std::move(path)) {}
+    explicit IniFile(std::wstring path);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
 
     // Section names in file order, trimmed of spaces and then of semicolons at both ends; empty
-    // names are dropped. A file that cannot be read gives an empty list. When the names do not
-    // fit into kReadLimit characters, the list is cut there and complete (if given) is set false;
-    // the name that was cut is left out, since it may be the beginning of another section's name.
+    // names are dropped. A file that cannot be read gives an empty list. When the names exceed
+    // kReadLimit characters, complete (if given) is set false and the name that was cut is left
+    // out.
     std::vector<std::wstring> ReadSectionNames(bool* complete = nullptr) const;
 
     // The key=value lines of one section, keys and values trimmed of spaces and then of
     // semicolons; a line without "=" is key and value at once; the first occurrence of a key
-    // wins. A missing section gives an empty map. When the section does not fit into kReadLimit
-    // characters, its last line, which may have been cut, is left out and complete (if given)
-    // is set false.
+    // wins. A missing section gives an empty map. When the section exceeds kReadLimit
+    // characters, complete (if given) is set false and its last line, which may have been cut,
+    // is left out.
     std::map<std::wstring, std::wstring> ReadSection(const std::wstring& section, bool* complete = nullptr) const;
 
     const std::wstring& path() const { return path_; }
 
 private:
     std::wstring path_;
+    std::wstring readPath_;  // path_, or the UTF-16 copy of a UTF-8 file
 };
 
 }  // namespace orva

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "config/ini_file.h"
 #include "config_test_support.h"
 
 namespace orva {
@@ -354,6 +355,37 @@ TEST_F(IniPlan, Utf16WithByteOrderMark) {
     EXPECT_EQ(actions[9].install_data.DisplayName, L"Orva \x00C9" L"diteur \x2122");
 }
 
+// Editors and web services write UTF-8 without a byte-order mark; the profile functions alone
+// would read it as ANSI and install under "Orva MÃ¼sik StÃ¼dio". Bytes that are not valid UTF-8
+// stay ANSI text as before.
+TEST_F(IniPlan, EncodingsWithoutByteOrderMark) {
+    std::string example = ReadFixture(L"example.ini");
+    const std::string from = "displayname=Orva Editor";
+    const size_t at = example.find(from);
+    const struct {
+        const char* name;
+        std::string displayName;
+        std::wstring expected;
+    } cases[] = {
+        {"UTF-8", "Orva M\xC3\xBCsik St\xC3\xBC" "dio \xE2\x84\xA2", L"Orva M\x00FCsik St\x00FC" L"dio \x2122"},
+        {"ANSI (not valid UTF-8)", "Orva M\xFCsik", L"Orva M\x00FCsik"},
+        {"ASCII", "Orva Editor", L"Orva Editor"},
+    };
+    for (const auto& c : cases) {
+        std::string text = example;
+        text.replace(at, from.size(), "displayname=" + c.displayName);
+        const ActionList actions = Build(Write(L"encoded.ini", text));
+        ASSERT_EQ(actions.size(), 11u) << c.name;
+        EXPECT_EQ(actions[9].install_data.DisplayName, c.expected) << c.name;
+    }
+    // The UTF-16 copy read in between is gone with the reader.
+    WIN32_FIND_DATAW found = {};
+    wchar_t temp[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH + 1, temp);
+    UniqueFind search(::FindFirstFileW((std::wstring(temp) + L"ini*.tmp").c_str(), &found));
+    EXPECT_FALSE(search.valid()) << "left behind: " << WideToUtf8(found.cFileName);
+}
+
 TEST_F(IniPlan, BadFilesNeverCrash) {
     std::mt19937 random(20260101);
     std::string garbage(64 * 1024, '\0');
@@ -361,12 +393,6 @@ TEST_F(IniPlan, BadFilesNeverCrash) {
 
     const std::string example = ReadFixture(L"example.ini");
     const std::string cutInProduct = example.substr(0, example.find("url=https://download.example.invalid/ExampleEd"));
-    std::string manySections = "[setup]\r\nproductionname=Many\r\n";
-    for (int i = 0; i < 5000; ++i) {
-        manySections += "[action" + std::to_string(i) + "]\r\nid=p" + std::to_string(i) + "\r\nfilename=p" +
-                        std::to_string(i) + ".zip\r\nurl=https://h/p.zip\r\nuninstallid=P\r\ndisplayname=P\r\nmainfile=p.exe\r\n";
-    }
-
     const struct {
         const char* name;
         std::string bytes;
@@ -379,7 +405,6 @@ TEST_F(IniPlan, BadFilesNeverCrash) {
         {"cut in the middle of a product", cutInProduct, L"parse ini item :action2 error"},
         {"UTF-16 without byte-order mark", Utf16WithBom(Utf8ToWide(example)).substr(2),
          L"essencial elements setup missing"},
-        {"5000 sections", manySections, L"ini section names exceed 2047 characters, configuration refused: "},
     };
     for (const auto& c : cases) {
         test::LogCapture log;
@@ -389,21 +414,38 @@ TEST_F(IniPlan, BadFilesNeverCrash) {
     }
 }
 
-TEST_F(IniPlan, LongSectionLosesOnlyItsCutLine) {
+// Sections and the list of names are read whole, however long: a cut would drop the last lines,
+// which may be the "md5" and "size" that verify the package. Beyond the reader's limit the file is
+// refused instead of being planned from a part.
+TEST_F(IniPlan, LongSectionsAreReadWhole) {
     std::string text = "[setup]\r\n[action1]\r\nid=long\r\nfilename=Long.zip\r\nurl=https://h/Long.zip\r\n"
                        "uninstallid=L\r\ndisplayname=L\r\nmainfile=l.exe\r\nshortcut=yes\r\n";
     for (int i = 0; i < 200; ++i) {
         text += (i == 0 ? std::string("shortcutnameandpath") : "shortcutnameandpath" + std::to_string(i)) +
                 "=Shortcut" + std::to_string(i) + ",bin\\app.exe\r\n";
     }
+    text += "md5=0123456789abcdef0123456789abcdef\r\nsize=4096\r\n";
+    for (int i = 2; i < 400; ++i) {
+        text += "[action_with_a_rather_long_section_name_" + std::to_string(i) + "]\r\nid=x\r\n";
+    }
     test::LogCapture log;
     const ActionList actions = Build(Write(L"long.ini", text));
     ASSERT_EQ(test::Summaries(actions), (Lines{L"9 long Long.zip", L"13 long Long.zip", L"14"}));
-    const auto& shortcuts = actions[1].install_data.Shortcuts;
-    EXPECT_GT(shortcuts.size(), 10u);
-    EXPECT_LT(shortcuts.size(), 200u);
-    for (const auto& shortcut : shortcuts) EXPECT_EQ(shortcut.second, L"bin\\app.exe") << "no cut target";
-    EXPECT_TRUE(log.Has(L"Error", L"ini section action1 exceeds 2047 characters, its last line is left out"));
+    EXPECT_EQ(actions[1].install_data.Shortcuts.size(), 200u);
+    EXPECT_EQ(actions[0].download_data.Md5, L"0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(actions[0].download_data.ByteSize, 4096u);
+    EXPECT_EQ(log.Count(L" Error "), 0u);
+}
+
+TEST_F(IniPlan, SectionBeyondTheReadLimitRefusesTheFile) {
+    std::string text = "[setup]\r\n[action1]\r\nid=big\r\nfilename=Big.zip\r\nurl=https://h/Big.zip\r\n"
+                       "uninstallid=B\r\ndisplayname=B\r\nmainfile=b.exe\r\n";
+    const std::string filler(200, 'x');
+    for (size_t i = 0; text.size() < IniFile::kReadLimit + 4096; ++i) text += "note" + std::to_string(i) + "=" + filler + "\r\n";
+    text += "md5=0123456789abcdef0123456789abcdef\r\n";
+    test::LogCapture log;
+    EXPECT_EQ(test::Summaries(Build(Write(L"huge.ini", text))), kConfigurationError);
+    EXPECT_TRUE(log.Has(L"Error", L"ini section action1 exceeds 1048576 characters, configuration refused"));
 }
 
 }  // namespace

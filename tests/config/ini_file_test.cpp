@@ -52,29 +52,26 @@ TEST(IniFile, MissingFileOrSectionGivesNothing) {
     EXPECT_TRUE(IniFile(test::FixturePath(L"trimming.ini")).ReadSection(L"nosuchsection").empty());
 }
 
-TEST(IniFile, LongContentIsCutWithoutHalfLines) {
+TEST(IniFile, LongContentIsReadWhole) {
     test::ScratchFolder folder(L"inifile");
     std::string text = "[setup]\r\n";
-    for (int i = 0; i < 300; ++i) text += "key" + std::to_string(i) + "=value" + std::to_string(i) + "\r\n";
-    for (int i = 0; i < 400; ++i) text += "[section" + std::to_string(i) + "]\r\nk=v\r\n";
+    for (int i = 0; i < 3000; ++i) text += "key" + std::to_string(i) + "=value" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 3000; ++i) text += "[section" + std::to_string(i) + "]\r\nk=v\r\n";
     const std::wstring path = folder / L"long.ini";
     test::WriteBytes(path, text);
     const IniFile ini(path);
 
-    bool complete = true;
+    bool complete = false;
     const std::vector<std::wstring> names = ini.ReadSectionNames(&complete);
-    EXPECT_FALSE(complete);
-    ASSERT_FALSE(names.empty());
-    // Every name that came back is whole: the one the limit cut is left out.
-    for (size_t i = 1; i < names.size(); ++i) EXPECT_EQ(names[i], L"section" + std::to_wstring(i - 1));
+    EXPECT_TRUE(complete);
+    ASSERT_EQ(names.size(), 3001u);
+    EXPECT_EQ(names.back(), L"section2999");
 
-    complete = true;
+    complete = false;
     const Map setup = ini.ReadSection(L"setup", &complete);
-    EXPECT_FALSE(complete);
-    ASSERT_FALSE(setup.empty());
-    for (const auto& pair : setup) {
-        EXPECT_EQ(pair.second, L"value" + pair.first.substr(3)) << "a value was cut: " << WideToUtf8(pair.first);
-    }
+    EXPECT_TRUE(complete);
+    ASSERT_EQ(setup.size(), 3000u);
+    EXPECT_EQ(setup.at(L"key2999"), L"value2999");
 }
 
 }  // namespace
