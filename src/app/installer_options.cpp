@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "app/howto_handoff.h"
+#include "base/outside_text.h"
 #include "base/unique_handle.h"
 #include "config/product_selection.h"
 #include "package/text_utils.h"
@@ -107,6 +108,7 @@ void ParseArguments(const std::vector<std::wstring>& args, InstallerOptions& opt
     options.noDesktopShortcut = 0;
     options.selfUpdate = 1;
     options.installerId = L"kestrelapp2026";
+    options.refusedInstallerId.clear();
     options.desktopShortcutsForAll = 0;
     options.mutexCheck = 1;
 
@@ -149,7 +151,13 @@ void ParseArguments(const std::vector<std::wstring>& args, InstallerOptions& opt
             case Switch::NoSelfUpdate: options.selfUpdate = 0; break;
             case Switch::NoMutexCheck: options.mutexCheck = 0; break;
             case Switch::InstallId:
-                if (hasValue) options.installerId = value;
+                // The id names the work folder and a scratch folder that is deleted with its
+                // tree: it must stay one plain folder name.
+                if (hasValue && IsPlainName(value)) {
+                    options.installerId = value;
+                } else if (hasValue) {
+                    options.refusedInstallerId = value;
+                }
                 break;
             case Switch::ExcludeApp:
                 if (hasValue) {

@@ -21,6 +21,9 @@ struct InstallerOptions {
     int noDesktopShortcut = 0;
     int selfUpdate = 1;
     std::wstring installerId = L"kestrelapp2026";
+    // An "/installid" value that cannot be a folder name; the run goes on with the default id
+    // and logs this text once the log is open.
+    std::wstring refusedInstallerId;
     int mutexCheck = 1;
     std::wstring howToAppName;
     std::wstring howToUsecaseId;

@@ -179,6 +179,10 @@ void CMainDlg::OnInitDialog() {
     ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kOrvapackKey, 0, nullptr, 0,
                       KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, orvapack.put(), nullptr);
 
+    if (!options.refusedInstallerId.empty()) {
+        LogError(L"installer id refused, it cannot be a folder name; the default id is used: %s",
+                 options.refusedInstallerId.c_str());
+    }
     LogDebug(L"Installer ID:%s  ", options.installerId.c_str());
     LogDebug(L"SilentMode:%d strInstallPath:%s UseExtension:%d", options.silent, options.installPath.c_str(),
              options.useExtension);

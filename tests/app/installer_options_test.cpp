@@ -99,6 +99,32 @@ TEST(ParseArguments, ProgramPathTakesPartButMatchesNothing) {
     EXPECT_EQ(parsed.useExtension, 0);
 }
 
+// The id names the work folder and a scratch folder deleted with its tree: an id that is not one
+// plain folder name is refused and the default id stays.
+TEST(ParseArguments, InstallerIdMustBeAFolderName) {
+    const std::wstring refused[] = {L"..",          L".",        L"...",         L". .",        L"..\\..\\Windows",
+                                    L"a\\b",        L"a/b",      L"C:",          L"C:\\victim",  L"\\\\server\\share",
+                                    L"a*",          L"a?",       L"a\"b",        L"a<b",        L"a>b",
+                                    L"a|b",         L"a\x01b",   L"tab\tid",     std::wstring(L"id\0x", 4)};
+    for (const std::wstring& id : refused) {
+        InstallerOptions parsed;
+        int hub = 0;
+        ProductSelection selection;
+        ParseArguments({L"OrvaInstaller.exe", L"/installid", id, L"/silent"}, parsed, hub, selection);
+        EXPECT_EQ(parsed.installerId, L"kestrelapp2026") << WideToUtf8(id);
+        EXPECT_EQ(parsed.refusedInstallerId, id) << WideToUtf8(id);
+        EXPECT_EQ(parsed.silent, 1) << "the walk goes on after a refused id";
+    }
+    for (const std::wstring id : {L"orva365campaign", L"kestrel_app 2026", L"id.with.dots"}) {
+        InstallerOptions parsed;
+        int hub = 0;
+        ProductSelection selection;
+        ParseArguments({L"OrvaInstaller.exe", L"/installid", id}, parsed, hub, selection);
+        EXPECT_EQ(parsed.installerId, id);
+        EXPECT_TRUE(parsed.refusedInstallerId.empty());
+    }
+}
+
 TEST(ExclusionList, NormalisesAndMatchesByPrefix) {
     InstallerOptions parsed;
     int hub = 0;
