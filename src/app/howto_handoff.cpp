@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/installer_options.h"
+#include "base/outside_text.h"
 #include "base/unique_handle.h"
 #include "package/text_utils.h"
 
@@ -38,7 +39,7 @@ void EmptyTheClipboard() {
 bool ParseHowToHandOver(const std::wstring& clipboardText, InstallerOptions& options) {
     if (clipboardText.empty()) return false;
     const nlohmann::json document = nlohmann::json::parse(WideToUtf8(clipboardText), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return false;
+    if (document.is_discarded() || !document.is_object() || JsonHoldsNul(document)) return false;
 
     const auto tag = document.find("howtoTag");
     if (tag == document.end() || !tag->is_string() || tag->get_ref<const std::string&>() != kHowToTag) return false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/installer_log.h"
+#include "base/outside_text.h"
 #include "package/text_utils.h"
 #include "package/uninstall_registry.h"
 
@@ -15,6 +16,20 @@ namespace {
 constexpr wchar_t kSharedComponentsId[] = L"Orva Common";
 
 bool BeginsLikeJson(const std::wstring& text) { return !text.empty() && (text[0] == L'{' || text[0] == L'['); }
+
+// A NUL inside a description, raw or as a JSON escape, would let every Win32 call see a shorter
+// text than the one checked: such a description names nothing.
+bool RefusedForNul(const std::wstring& description) {
+    if (!HasNul(description)) return false;
+    LogError(L"description refused, it holds a NUL character: %s", description.c_str());
+    return true;
+}
+
+bool RefusedForNul(const nlohmann::json& parsed, const std::wstring& description) {
+    if (!JsonHoldsNul(parsed)) return false;
+    LogError(L"description refused, it holds a NUL character: %s", description.c_str());
+    return true;
+}
 
 std::wstring ValueText(const nlohmann::json& value) {
     if (value.is_string()) return Utf8ToWide(value.get_ref<const std::string&>());
@@ -44,6 +59,7 @@ std::vector<ItemMap> InstallItems(const std::wstring& description) {
     std::vector<ItemMap> items;
     if (!BeginsLikeJson(description)) return items;
     const nlohmann::json parsed = nlohmann::json::parse(WideToUtf8(description), nullptr, false);
+    if (!parsed.is_discarded() && RefusedForNul(parsed, description)) return items;
     if (!parsed.is_discarded() && parsed.is_object()) {
         items.push_back(ObjectItem(parsed));
     } else if (!parsed.is_discarded() && parsed.is_array()) {
@@ -101,7 +117,7 @@ std::vector<ItemMap> UninstallItems(const std::wstring& description) {
         LogError(L"cannot parse action: %s", description.c_str());
         return {};
     }
-    if (!parsed.is_object()) return {};
+    if (RefusedForNul(parsed, description) || !parsed.is_object()) return {};
 
     ItemMap item;
     std::wstring uninstallId;
@@ -123,6 +139,7 @@ std::vector<ItemMap> UninstallItems(const std::wstring& description) {
 }  // namespace
 
 std::vector<ItemMap> ParseActionDescription(const std::wstring& description, DescriptionMode mode) {
+    if (RefusedForNul(description)) return {};
     return mode == DescriptionMode::Install ? InstallItems(description) : UninstallItems(description);
 }
 

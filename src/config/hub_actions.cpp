@@ -1,6 +1,7 @@
 #include "config/hub_actions.h"
 
 #include "app/installer_log.h"
+#include "base/outside_text.h"
 #include "config/action_description.h"
 #include "config/item_builders.h"
 #include "config/item_values.h"
@@ -82,7 +83,7 @@ bool PlanProduct(const ItemMap& item, const PlanContext& context, ActionList& ac
 
 // An uninstall id names the product's key under the system's Uninstall key, which the removal
 // deletes with everything below it; a "\" in it would reach another key.
-bool IsUsableUninstallId(const std::wstring& id) { return !id.empty() && id.find(L'\\') == std::wstring::npos; }
+bool IsUsableUninstallId(const std::wstring& id) { return IsRegistryKeyName(id); }
 
 }  // namespace
 

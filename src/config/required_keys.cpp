@@ -1,6 +1,7 @@
 #include "config/required_keys.h"
 
 #include "app/installer_log.h"
+#include "base/outside_text.h"
 #include "config/item_values.h"
 #include "package/text_utils.h"
 
@@ -60,8 +61,7 @@ void LogMissingEssentials(const ItemMap& item, const RequiredKeys& keys) {
 
 bool HasPlainFileName(const ItemMap& item) {
     const std::wstring name = ItemValue(item, L"filename");
-    const bool plain = !name.empty() && name != L"." && name != L".." &&
-                       name.find_first_of(L"\\/:") == std::wstring::npos;
+    const bool plain = IsPlainName(name);
     if (!plain) LogError(L"unsafe file name: %s", name.c_str());
     return plain;
 }

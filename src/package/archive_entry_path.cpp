@@ -41,6 +41,16 @@ bool IsParentComponent(const std::wstring& component) {
     return dots >= 2;
 }
 
+// NUL and control characters: a Win32 call would stop at a NUL and see another path than the
+// one checked. Private-use characters and the replacement character: how the 7-Zip library and
+// the zip reader spell name bytes that are not valid UTF-8; the two would write different names.
+bool HasUnsafeNameCharacter(const std::wstring& path) {
+    for (wchar_t c : path) {
+        if (c < 0x20 || c == 0x7F || (c >= 0xE000 && c <= 0xF8FF) || c == 0xFFFD) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::wstring DecodeZipEntryName(const char* name, size_t length) {
@@ -73,7 +83,7 @@ std::wstring RenameTopFolder(const std::wstring& path, const std::wstring& renam
 }
 
 bool IsContainedEntryPath(const std::wstring& path) {
-    if (path.empty()) return false;
+    if (path.empty() || HasUnsafeNameCharacter(path)) return false;
     if (IsSeparator(path.front())) return false;
     if (path.find(L':') != std::wstring::npos) return false;
     size_t start = 0;

@@ -28,7 +28,8 @@ std::wstring RenameTopFolder(const std::wstring& path, const std::wstring& renam
 // False for a path that would leave the output folder when joined to it: an absolute path
 // (leading "\" or "/"), a drive or stream (any ":"), or a ".." component. Components made only
 // of dots and spaces count as ".." when they hold two dots or more, because Windows strips
-// trailing dots and spaces from path components.
+// trailing dots and spaces from path components. False as well for a path that holds a NUL, a
+// control character or a private-use character (see archive_entry_path.cpp).
 bool IsContainedEntryPath(const std::wstring& path);
 
 }  // namespace orva

@@ -95,6 +95,31 @@ TEST(ParseActionDescription, UninstallForms) {
     }
 }
 
+// A NUL inside a description, raw or escaped in JSON, would let Win32 calls see a shorter text than
+// the one checked ("Orva Video\0x" is the id "Orva Video" to the registry, "\u0000" the whole
+// Uninstall key): such descriptions name nothing, in both modes.
+TEST(ParseActionDescription, TextsWithANulNameNothing) {
+    test::RegisteredProducts registry;
+    registry.Add(L"C:\\Program Files\\Orva\\App", L"Orva App", nullptr);
+    const std::wstring descriptions[] = {
+        std::wstring(L"Orva App\0x", 10),
+        std::wstring(L"\0", 1),
+        LR"({"uninstallid":"\u0000"})",
+        LR"({"uninstallid":"Orva App\u0000\\..\\Other"})",
+        LR"({"installfolder":"C:\\Program Files\\Orva\\App\u0000x"})",
+        LR"({"uninstallid":"Orva App","id":"7\u0000"})",
+        LR"([{"uninstallid":"U","displayname":"Orva\u0000"}])",
+        LR"({"filename":"App.zip","na\u0000me":"x"})",
+    };
+    for (const std::wstring& description : descriptions) {
+        test::LogCapture log;
+        for (const DescriptionMode mode : {DescriptionMode::Install, DescriptionMode::Uninstall}) {
+            EXPECT_EQ(ParseActionDescription(description, mode), Items{}) << WideToUtf8(description.substr(0, 20));
+        }
+        EXPECT_EQ(log.Count(L"description refused, it holds a NUL character"), 2u);
+    }
+}
+
 TEST(ParseActionDescription, UninstallAllKeepsSharedComponentsForLast) {
     test::RegisteredProducts registry;
     // Added in name order, so that creation order and name order agree.

@@ -185,6 +185,8 @@ TEST_F(HubPlan, UninstallPlans) {
         {"empty text refuses", false, false, L"", {L"16"}},
         {"empty text skipped when silent", true, false, L"", {L"14"}},
         {"a backslash in the id refuses", false, false, L"Orva\\..\\Video", {L"16"}},
+        {"a trailing backslash refuses", false, false, L"Orva Video\\", {L"16"}},
+        {"a control character refuses", false, false, L"Orva\tVideo", {L"16"}},
         {"by folder", false, false, LR"({"installfolder":"C:/Orva/Video/bin"})", {L"17  Orva Video", L"14"}},
     };
     for (const auto& c : cases) {

@@ -67,6 +67,19 @@ inline std::wstring BuildPathFromEnv(const char* name) {
 }
 
 // Text that deflates well but is not trivial.
+// An archive whose one entry is named "..", a NUL and "/evil.dll": the zip writer takes names up
+// to their first NUL, so the name is written with "#" and patched in the local header and the
+// central directory. A Win32 call given the decoded name sees ".." alone.
+inline bool WriteZipWithNulInName(const std::wstring& path) {
+    if (!WriteZip(path, {{"..#/evil.dll", "evil"}})) return false;
+    std::string bytes = ReadAllBytes(path);
+    for (size_t at = bytes.find("..#/evil.dll"); at != std::string::npos; at = bytes.find("..#/evil.dll", at + 1)) {
+        bytes[at + 2] = '\0';
+    }
+    WriteAllBytes(path, bytes);
+    return true;
+}
+
 inline std::string Payload(size_t size, char seed) {
     std::string text;
     text.reserve(size);

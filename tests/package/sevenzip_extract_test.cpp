@@ -174,6 +174,9 @@ TEST_F(SevenZip, FailuresHaveTheirCodesAndLogLines) {
         EXPECT_EQ(test::ReadAllBytes(out + L"\\Product\\b.txt"), "intact");
     }
 
+    const std::wstring nulNamed = root / L"name-with-nul.zip";
+    ASSERT_TRUE(test::WriteZipWithNulInName(nulNamed));
+
     const struct {
         const char* name;
         std::vector<ZipEntry> entries;
@@ -188,6 +191,12 @@ TEST_F(SevenZip, FailuresHaveTheirCodesAndLogLines) {
         {"parent inside a folder", {{"Product/../../evil.dll", "evil"}}, L"", 0, L"refused"},
         {"drive letter", {{"C:\\evil.dll", "evil"}}, L"", 0, L"refused"},
         {"absolute path", {{"/abs/evil.dll", "evil"}}, L"", 0, L"refused"},
+        // The library refuses the whole archive before any name reaches the file system.
+        {"NUL in the name", {}, nulNamed, kSevenZipNotAnArchive, L"7zip can not open file as archive : "},
+        {"control character", {{"Product/a\x01.txt", "evil"}}, L"", 0, L"refused"},
+        {"private-use character", {{"Product/\xEE\x80\x80.txt", "evil"}}, L"", 0, L"refused"},
+        // The library spells each byte that is no UTF-8 as a private-use character.
+        {"bytes that are no UTF-8", {{"Product/\xFF\xFE.txt", "evil"}}, L"", 0, L"refused"},
     };
     ASSERT_FALSE(FileExists(L"C:\\evil.dll"));
     for (const auto& c : cases) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "package/archive_entry_path.h"
+#include "package/text_utils.h"
+
 #include <vector>
 
 #include "archive_fixtures.h"
@@ -137,6 +140,19 @@ TEST(ExtractZip, OverwritesALongerFileWithExactlyTheNewContent) {
 }
 
 // Archives that must fail; nothing may appear outside the output folder.
+// The names as a Win32 call would see them: a NUL ends the path early, so a name holding one is
+// refused whatever follows it; control characters, private-use characters (how the 7-Zip library
+// spells bytes that are no UTF-8) and the replacement character (how the zip reader spells them).
+TEST(IsContainedEntryPath, RefusesNamesThatWin32WouldReadOtherwise) {
+    const std::wstring refused[] = {std::wstring(L"..\0\\evil.dll", 12), std::wstring(L"Product\\a\0.txt", 14),
+                                    L"Product\\a\x01.txt", L"Product\\a\x7F.txt", L"Product\\\xE000.txt",
+                                    L"Product\\\xF8FF.txt", L"Product\\\xFFFD.txt"};
+    for (const std::wstring& name : refused) EXPECT_FALSE(IsContainedEntryPath(name)) << WideToUtf8(name);
+    for (const std::wstring name : {L"Product\\a.txt", L"Product\\M\x00FCsik\\\x65E5\x672C.txt", L"a..b\\c"}) {
+        EXPECT_TRUE(IsContainedEntryPath(name)) << WideToUtf8(name);
+    }
+}
+
 TEST(ExtractZip, RefusesBrokenAndEscapingArchives) {
     test::ScratchFolder root(L"zip-refuse");
     const std::wstring out = root / L"box\\out";
@@ -158,6 +174,12 @@ TEST(ExtractZip, RefusesBrokenAndEscapingArchives) {
         deflated = test::ReadAllBytes(path);
         for (size_t i = 200; i < 260; ++i) deflated[i] = static_cast<char>(deflated[i] ^ 0x5A);
     }
+    std::string nulNamed;
+    {
+        const std::wstring path = root / L"name-with-nul.zip";
+        ASSERT_TRUE(test::WriteZipWithNulInName(path));
+        nulNamed = test::ReadAllBytes(path);
+    }
     ASSERT_FALSE(FileExists(L"C:\\evil.dll"));
 
     const struct {
@@ -173,6 +195,10 @@ TEST(ExtractZip, RefusesBrokenAndEscapingArchives) {
         {"drive letter", {{"C:\\evil.dll", "evil"}}, "", L"refused: C:\\evil.dll"},
         {"absolute path", {{"/abs/evil.dll", "evil"}}, "", L"refused: \\abs\\evil.dll"},
         {"stream name", {{"Product/a.txt:evil", "evil"}}, "", L"refused"},
+        {"NUL in the name", {}, nulNamed, L"refused"},
+        {"control character", {{"Product/a\x01.txt", "evil"}}, "", L"refused"},
+        {"private-use character", {{"Product/\xEE\x80\x80.txt", "evil"}}, "", L"refused"},
+        {"bytes that are no UTF-8", {{"Product/\xFF\xFE.txt", "evil"}}, "", L"refused"},
         {"stored entry with a wrong CRC", {}, stored, L"unzCloseCurrentFile"},
         {"damaged deflate data", {}, deflated, L"unzReadCurrentFile"},
         {"not an archive", {}, "this is a text file, not a zip archive", L"cannot open zip file"},
