@@ -33,6 +33,12 @@ std::wstring ExpandVariables(const std::wstring& text, const ConfigVariables& va
 // top-level texts, numbers and booleans, with a second pass for references between them.
 ConfigVariables BuildConfigVariables(const std::wstring& configPath, const nlohmann::json& document);
 
+// True when a registry item's key path (after expansion) names a registry root itself: nothing
+// but separators and spaces after the root's name ("HKCU\", "HKLM\\ ", a variable that expanded
+// to nothing), or no "\" at all. Such an item would write at the root, or delete its whole tree
+// on uninstall; the runner skips it and the packaging tool's check reports it.
+bool NamesRegistryRoot(const std::wstring& path);
+
 // The section handlers; each logs "start to work on <name>" when its section is there.
 void handleBeforeOrAfterCmds(const nlohmann::json& document, const std::string& phase, bool uninstall,
                              const ConfigVariables& variables);

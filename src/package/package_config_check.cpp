@@ -1,6 +1,11 @@
 #include "package/package_config_check.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "base/outside_text.h"
+#include "package/package_config.h"
+#include "package/text_utils.h"
 
 namespace orva {
 
@@ -95,9 +100,31 @@ const char* TypeName(const json& value) {
     }
 }
 
+// The path as the runner may see it: the document's own variables expanded, every other
+// "%name%" (known only on the user's machine) taken as expanding to nothing.
+std::wstring ExpandForCheck(const std::wstring& text, const ConfigVariables& variables) {
+    std::wstring expanded = ExpandVariables(text, variables);
+    size_t open = 0;
+    while ((open = expanded.find(L'%', open)) != std::wstring::npos) {
+        const size_t close = expanded.find(L'%', open + 1);
+        if (close == std::wstring::npos) break;
+        const std::wstring name = expanded.substr(open + 1, close - open - 1);
+        if (name.empty() || name.find_first_of(L" \\") != std::wstring::npos) {
+            open = close;
+            continue;
+        }
+        expanded.erase(open, close - open + 1);
+    }
+    return expanded;
+}
+
 class Checker {
 public:
+    explicit Checker(ConfigVariables variables) : variables_(std::move(variables)) {}
+
     std::vector<ConfigProblem> problems;
+
+    std::wstring WithoutUnknownVariables(const std::wstring& text) const { return ExpandForCheck(text, variables_); }
 
     void Report(const std::string& path, const std::string& message) { problems.push_back({path, message}); }
 
@@ -154,6 +181,13 @@ public:
     }
 
     void CheckRegistry(const std::string& path, const json& item) {
+        const auto key = item.find("path");
+        if (key != item.end() && key->is_string()) {
+            const std::wstring text = Utf8ToWide(key->get_ref<const std::string&>());
+            if (text.find(L'\\') != std::wstring::npos && NamesRegistryRoot(WithoutUnknownVariables(text))) {
+                Report(path + "/path", "names a registry root (the item is skipped)");
+            }
+        }
         const auto type = item.find("type");
         std::string typeText = "REG_SZ";
         if (type != item.end() && type->is_string()) {
@@ -195,16 +229,20 @@ public:
         if (section.extra == Extra::Commands) CheckCommand(path, item);
         if (section.extra == Extra::Registry) CheckRegistry(path, item);
     }
+
+private:
+    ConfigVariables variables_;
 };
 
 }  // namespace
 
 std::vector<ConfigProblem> CheckPackageConfig(const json& document) {
-    Checker checker;
+    Checker checker(document.is_object() ? BuildConfigVariables(std::wstring(), document) : ConfigVariables());
     if (!document.is_object()) {
         checker.Report("", std::string("the document must be an object, found ") + TypeName(document));
         return checker.problems;
     }
+    if (JsonHoldsNul(document)) checker.Report("", "a text holds a NUL character (the document is refused)");
     for (auto member = document.begin(); member != document.end(); ++member) {
         const std::string path = "/" + Token(member.key());
         const auto section = std::find_if(Sections().begin(), Sections().end(),

@@ -83,6 +83,11 @@ void RemoveItem(HKEY root, const std::wstring& subKey, REGSAM view, const nlohma
 
 }  // namespace
 
+bool NamesRegistryRoot(const std::wstring& path) {
+    const size_t cut = path.find(L'\\');
+    return cut == std::wstring::npos || path.find_first_not_of(L"\\ ", cut) == std::wstring::npos;
+}
+
 DWORD BrowserEmulationValue(const std::wstring& engineVersion, DWORD fallback) {
     if (engineVersion.empty()) return fallback;
     const int major = _wtoi(engineVersion.substr(0, engineVersion.find(L'.')).c_str());
@@ -109,6 +114,10 @@ void handleRegistry(const nlohmann::json& document, bool uninstall, const Config
         const size_t cut = path.find(L'\\');
         if (cut == std::wstring::npos) {
             LogInfo(L"find one invalid registry item, invalid key path");
+            continue;
+        }
+        if (NamesRegistryRoot(path)) {
+            LogError(L"registry item names a registry root, skipped: %s", path.c_str());
             continue;
         }
         const HKEY root = RootKey(path.substr(0, cut));

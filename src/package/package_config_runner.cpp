@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/installer_log.h"
+#include "base/outside_text.h"
 #include "base/unique_handle.h"
 #include "package/file_utils.h"
 #include "package/package_config.h"
@@ -80,6 +81,12 @@ bool RunPackageConfig(const std::wstring& path, bool uninstall, bool registerTyp
     const nlohmann::json document = nlohmann::json::parse(WideToUtf8(ReadTextFileUtf8(jsonPath)), nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         LogError(L"Invalid config file: %s", path.c_str());
+        return false;
+    }
+    // A NUL in any text would make a registry path, file or command shorter for Windows than for
+    // the checks here: a document holding one is refused whole.
+    if (JsonHoldsNul(document)) {
+        LogError(L"config file refused, a text holds a NUL character: %s", path.c_str());
         return false;
     }
 

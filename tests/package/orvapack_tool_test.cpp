@@ -87,6 +87,36 @@ TEST(Orvapack, CheckReportsUnknownKeysAndWrongTypesWithTheirPaths) {
     EXPECT_EQ(test::RunOrvapack(L"check \"" + folder.Write(L"text.json", "no json") + L"\"", &output), 1);
 }
 
+// Items that would write at a registry root, or delete its tree on uninstall, are reported; so is
+// a text with a NUL, for which the runner refuses the whole document.
+TEST(Orvapack, CheckReportsRegistryRootsAndNulTexts) {
+    test::ScratchFolder folder(L"orvapack-check-roots");
+    const std::wstring roots = folder.Write(L"roots.json", R"({
+        "sep": "\\", "sub": "Software\\Orva",
+        "registry": [
+            {"path": "HKCU\\", "remove": 1},
+            {"path": "HKLM\\\\ ", "name": "n", "data": "x"},
+            {"path": "HKCU\\%sep%", "remove": 1},
+            {"path": "HKCU\\%runtimeonly%", "remove": 1},
+            {"path": "HKCU\\%sub%", "remove": 1},
+            {"path": "HKEY_CURRENT_USER\\Software\\Orva", "remove": 1}
+        ]
+    })");
+    std::string output;
+    EXPECT_EQ(test::RunOrvapack(L"check \"" + roots + L"\"", &output), 1);
+    for (const char* line : {"/registry/0/path: names a registry root", "/registry/1/path: names a registry root",
+                             "/registry/2/path: names a registry root", "/registry/3/path: names a registry root"}) {
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    }
+    for (const char* line : {"/registry/4/path", "/registry/5/path"}) {
+        EXPECT_EQ(output.find(line), std::string::npos) << line << "\n" << output;
+    }
+
+    const std::wstring nul = folder.Write(L"text-with-nul.json", R"({"registry": [{"path": "HKCU\\Software\u0000\\X"}]})");
+    EXPECT_EQ(test::RunOrvapack(L"check \"" + nul + L"\"", &output), 1);
+    EXPECT_NE(output.find("a text holds a NUL character"), std::string::npos) << output;
+}
+
 TEST(Orvapack, PlanPrintsTheActionsOfAnInstallerConfiguration) {
     test::ScratchFolder folder(L"orvapack-plan");
     const std::wstring ini = folder.Write(L"OrvaInstaller.ini",

@@ -194,6 +194,63 @@ TEST_F(PackageConfig, RefusesFilesThatAreNotAJsonObject) {
     EXPECT_TRUE(log.Has(L"Info", L"The config path is not exist."));
 }
 
+// An item whose path names a registry root would write at the root on install and delete a value
+// (or the whole tree) of the root on uninstall; it is skipped with an Error line, and the other
+// items still run. Only value writes and value removals are tried here: a regression must not be
+// able to delete a root's tree in the test prefix.
+TEST_F(PackageConfig, ItemsNamingARegistryRootAreSkipped) {
+    const wchar_t kVictim[] = L"OrvaPackTestsRootVictim";
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, nullptr, kVictim, REG_SZ, L"v", 4);
+    wchar_t publicFolder[MAX_PATH] = {};
+    const DWORD hadPublic = ::GetEnvironmentVariableW(L"public", publicFolder, MAX_PATH);
+    ::SetEnvironmentVariableW(L"public", nullptr);  // "%public%" then expands to nothing
+
+    const std::string spellings[] = {R"("HKCU\\")", R"("HKCU\\\\")", R"("HKCU\\ \\ ")", R"("HKEY_CURRENT_USER\\")",
+                                     R"("HKCU\\%public%")", R"("HKCU\\%sep%")"};
+    for (const std::string& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        const std::wstring path = Utf8ToWide(nlohmann::json::parse(spelling).get<std::string>());
+        for (const bool uninstall : {false, true}) {
+            const std::string item = uninstall ? R"({"path": )" + spelling + R"(, "name": "OrvaPackTestsRootVictim", "remove": 2})"
+                                               : R"({"path": )" + spelling + R"(, "name": "OrvaPackTestsRootWrite", "data": "x"})";
+            const std::wstring config = test::EncryptedConfig(folder_.path(), R"({"sep": "\\", "registry": [)" + item +
+                                                                                  R"(, {"path": "HKCU\\Software\\OrvaPackTests\\After", "data": "y"}]})");
+            test::LogCapture log;
+            ASSERT_TRUE(RunPackageConfig(config, uninstall, false));
+            EXPECT_TRUE(log.Text().find(L"Error registry item names a registry root, skipped: ") != std::wstring::npos)
+                << log.Text();
+            EXPECT_EQ(test::ReadString(HKEY_CURRENT_USER, L"", kVictim), L"v");
+            EXPECT_EQ(test::ReadString(HKEY_CURRENT_USER, L"", L"OrvaPackTestsRootWrite"), L"<absent>");
+            // The other items still run: the value is written on install and removed on uninstall.
+            EXPECT_EQ(test::ReadString(HKEY_CURRENT_USER, std::wstring(kTestKey) + L"\\After", L""),
+                      uninstall ? L"<absent>" : L"y")
+                << WideToUtf8(path);
+        }
+    }
+    if (hadPublic != 0) ::SetEnvironmentVariableW(L"public", publicFolder);
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, nullptr, kVictim);
+}
+
+// A NUL in any text of the document (here one that would shorten a key path to HKCU\Software) makes
+// the runner refuse the whole document.
+TEST_F(PackageConfig, DocumentsWithANulTextAreRefused) {
+    const std::wstring key = std::wstring(kTestKey) + L"\\Victim";
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"A", REG_SZ, L"v", 4);
+    const std::string documents[] = {
+        R"({"registry": [{"path": "HKCU\\Software\\OrvaPackTests\\Victim\u0000\\Product", "remove": 1}]})",
+        R"({"registry": [{"path": "HKCU\\Software\\OrvaPackTests\\Victim", "name": "A\u0000B", "remove": 2}]})",
+        R"({"na\u0000me": "x", "registry": [{"path": "HKCU\\Software\\OrvaPackTests\\Victim", "remove": 1}]})",
+    };
+    for (const std::string& document : documents) {
+        SCOPED_TRACE(document);
+        const std::wstring config = test::EncryptedConfig(folder_.path(), document);
+        test::LogCapture log;
+        EXPECT_FALSE(RunPackageConfig(config, true, false));
+        EXPECT_TRUE(log.Has(L"Error", L"config file refused, a text holds a NUL character: " + config));
+        EXPECT_EQ(test::ReadString(HKEY_CURRENT_USER, key, L"A"), L"v");
+    }
+}
+
 // ftype and assoc run through the command processor without waiting: the test waits for HKCR.
 TEST_F(PackageConfig, FileTypesFollowTheRegisterTypeFlagOnInstallAndAlwaysGoOnUninstall) {
     const std::wstring program = folder_ / L"Orva Viewer.exe";
