@@ -4,10 +4,13 @@
 #include <commctrl.h>
 
 #include "app/installer_log.h"
+#include "app/installer_options.h"
+#include "flow/error_summary.h"
 #include "flow/install_progress.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "package/install_worker.h"
+#include "package/md5.h"
 #include "package/text_utils.h"
 #include "package/uninstall_registration.h"
 #include "res/resource.h"
@@ -22,6 +25,18 @@ constexpr unsigned kUninstallCaption = 314;
 constexpr unsigned kSystemComponentCaption = 381;
 constexpr unsigned kOrvaComponentCaption = 382;
 constexpr unsigned kHubDescription = 386;
+
+// A package that this run did not download (a local file named by "url", one in the local
+// "OrvaInstaller" folder beside the executable) stands in for the download: with an "md5" in the
+// configuration it must match it before it is run or unpacked.
+bool StandInFileMatches(const InstallData& data, bool pump) {
+    if (data.Downloaded || data.Md5.empty()) return true;
+    const std::wstring digest = Md5OfFile(data.FilePath, pump);
+    if (!digest.empty() && LowerAscii(digest) == LowerAscii(data.Md5)) return true;
+    LogError(L"local package %s does not match its MD5 (%s, expected %s)", data.FilePath.c_str(), digest.c_str(),
+             data.Md5.c_str());
+    return false;
+}
 
 }  // namespace
 
@@ -39,6 +54,14 @@ void CMainDlg::StartWorker(LPTHREAD_START_ROUTINE worker) {
 void CMainDlg::OnInstallStep() {
     TakeCurrentAction();
     const InstallData& data = currentAction.install_data;
+    if (!StandInFileMatches(data, Options().silent == 0)) {
+        // Handled like a download that failed its check: retried, then the error page.
+        Errors().Add(L"MD5 validate failed");
+        currentAction.download_data.DisplayName = data.DisplayName;
+        HandlePackageFailure(true, 0);
+        Continue();
+        return;
+    }
     if (currentAction.type == kActionInstallPrerequisite) {
         Statistics().Event("installPrereq");
     } else {

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "package/archive_fixtures.h"
 #include "package/file_utils.h"
+#include "package/md5.h"
+#include "package/uninstall_registration.h"
 #include "package/text_utils.h"
 #include "support/installer_log_reader.h"
+#include "support/registry_fixture.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
 
@@ -73,6 +77,57 @@ TEST(LocalConfiguration, BrokenConfigurationTakesTheConfigurationErrorPath) {
     EXPECT_NE(Find(run.log, L"type:16 "), std::wstring::npos) << WideToUtf8(run.log);
     EXPECT_NE(Find(run.log, L"Ini Error - User skip"), std::wstring::npos);
     EXPECT_EQ(Find(run.log, L"type:9 "), std::wstring::npos) << "nothing of the broken plan runs";
+}
+
+// A package in the local "OrvaInstaller" folder beside the executable (often the user's Downloads
+// folder), or one that "url" names on disk, stands in for the download: with an "md5" in the
+// configuration it is verified before it is unpacked, and a mismatch fails like a download.
+TEST(LocalConfiguration, StandInPackagesAreVerifiedBeforeTheyAreUnpacked) {
+    test::ScratchFolder app(L"flow-standin");
+    const std::wstring exe = app / L"OrvaInstaller.exe";
+    ASSERT_TRUE(::CopyFileW(test::InstallerPath().c_str(), exe.c_str(), FALSE));
+    const std::wstring package = app / L"OrvaInstaller\\OrvaStandIn.zip";
+    N_CreateFolder(app / L"OrvaInstaller");
+    ASSERT_TRUE(test::WriteZip(package, {{"StandIn/StandIn.exe", "not really a program"}}));
+    const std::wstring elsewhere = app / L"Elsewhere.zip";
+    ASSERT_TRUE(::CopyFileW(package.c_str(), elsewhere.c_str(), FALSE));
+    const std::string digest = WideToUtf8(Md5OfFile(package));
+    const std::string wrong = "0123456789abcdef0123456789abcdef";
+    const std::string fromFolder = "url=http://127.0.0.1:9/OrvaStandIn.zip\r\n";
+    const std::string fromPath = "url=" + WideToUtf8(elsewhere) + "\r\n";
+
+    const struct {
+        const char* name;
+        std::string url;
+        std::string md5;
+        int exitCode;
+    } cases[] = {
+        {"local folder, wrong digest", fromFolder, wrong, -1},
+        {"path in url, wrong digest", fromPath, wrong, -1},
+        {"local folder, right digest", fromFolder, digest, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RegisteredProducts registry;
+        test::ScratchFolder target(L"flow-standin-target");
+        app.Write(L"OrvaInstaller\\OrvaInstaller.ini",
+                  "[setup]\r\nproductionname=Orva Test Suite\r\n[action_standin]\r\nfilename=OrvaStandIn.zip\r\n" +
+                      c.url + "uninstallid=Orva StandIn Test\r\ndisplayname=Orva StandIn Test\r\nmainfile=StandIn.exe\r\n"
+                      "id=standin\r\nmd5=" + c.md5 + "\r\n");
+        test::ClearWorkFolder(L"pt_flow_standin");
+        test::TestProcess process =
+            test::TestProcess::Start(exe, L"/silent /installid pt_flow_standin /installpath \"" + target.path() + L"\"");
+        EXPECT_EQ(process.WaitForExit(kRunTimeoutMs).value_or(1234), c.exitCode);
+        const std::wstring log = test::NewestLogText(L"pt_flow_standin");
+        const bool installed = c.exitCode == 0;
+        EXPECT_EQ(Find(log, L"does not match its MD5") == std::wstring::npos, installed) << WideToUtf8(log);
+        EXPECT_EQ(Find(log, L"start unzip file") != std::wstring::npos, installed);
+        EXPECT_EQ(FileExists(target / L"Orva StandIn Test\\StandIn.exe"), installed);
+        EXPECT_EQ(!GetInstallLocation(L"Orva StandIn Test").empty(), installed);
+        if (installed) {
+            EXPECT_EQ(UninstallProduct(L"Orva StandIn Test", L""), 0u);
+        }
+    }
 }
 
 }  // namespace
