@@ -5,9 +5,11 @@
 
 #include "app/installer_log.h"
 #include "base/com_scope.h"
+#include "base/outside_text.h"
 #include "package/file_utils.h"
 #include "package/package_config.h"
 #include "package/process_utils.h"
+#include "package/product_shortcuts.h"
 #include "package/registry_utils.h"
 #include "package/uninstall_registration.h"
 #include "package/uninstall_registry.h"
@@ -62,8 +64,17 @@ bool LocationMapIsEmpty() {
 
 DWORD UninstallProduct(const std::wstring& uninstallId, const std::wstring& installFolder) {
     ComScope com;
-    // An empty id would name the Uninstall key itself, with every product below it.
-    if (uninstallId.empty()) return ERROR_INVALID_PARAMETER;
+    // An empty id would name the Uninstall key itself, with every product below it; one with "\"
+    // or a control character another key than the one checked.
+    if (!IsRegistryKeyName(uninstallId)) {
+        LogError(L"invalid uninstallid: %s", uninstallId.c_str());
+        return ERROR_INVALID_PARAMETER;
+    }
+    // Another program's entry and folder are never this installer's to delete.
+    if (!IsRegisteredByInstaller(uninstallId)) {
+        LogError(L"uninstall id not registered by this installer, left alone: %s", uninstallId.c_str());
+        return ERROR_FILE_NOT_FOUND;
+    }
 
     if (!installFolder.empty()) {
         DWORD result = 0;
@@ -78,6 +89,7 @@ DWORD UninstallProduct(const std::wstring& uninstallId, const std::wstring& inst
         }
     }
 
+    const std::vector<std::wstring> links = RecordedShortcuts(uninstallId);
     {
         UniqueHKey uninstallRoot;
         LSTATUS status = OpenMachineKey32(kUninstallKey, KEY_ALL_ACCESS, uninstallRoot);
@@ -86,6 +98,7 @@ DWORD UninstallProduct(const std::wstring& uninstallId, const std::wstring& inst
     }
 
     if (IsRemovableFolder(location)) RunUninstallersAndRemove(location);
+    RemoveProductShortcuts(links);
 
     if (LocationMapIsEmpty()) RemoveFolder(GetInstallerProductFolder());
 

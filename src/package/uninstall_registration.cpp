@@ -1,6 +1,7 @@
 #include "package/uninstall_registration.h"
 
 #include "app/installer_log.h"
+#include "base/outside_text.h"
 #include "package/file_utils.h"
 #include "package/registry_utils.h"
 #include "package/uninstall_registry.h"
@@ -61,6 +62,18 @@ void WriteDisplayValues(HKEY entry, const std::wstring& uninstallId, const std::
 
 }  // namespace
 
+void MarkInstallPending(const std::wstring& location, const std::wstring& uninstallId) {
+    UniqueHKey key;
+    if (location.empty() || CreateMachineKey32(kPendingInstallsKey, key) != ERROR_SUCCESS) return;
+    SetString(key.get(), location.c_str(), uninstallId);
+}
+
+void ClearInstallPending(const std::wstring& location) {
+    UniqueHKey key;
+    if (location.empty() || OpenMachineKey32(kPendingInstallsKey, KEY_SET_VALUE, key) != ERROR_SUCCESS) return;
+    ::RegDeleteValueW(key.get(), location.c_str());
+}
+
 unsigned long long FolderSize64(const std::wstring& folder) {
     unsigned long long total = 0;
     WIN32_FIND_DATAW found = {};
@@ -92,9 +105,9 @@ int AddUninstallThreadProc(const std::wstring& uninstallId, const std::wstring& 
 
     if (isMainItem) UpdateInstallerCopy();
 
-    // An empty id would name the Uninstall key itself.
+    // An empty id would name the Uninstall key itself, one with "\" another product's key.
     UniqueHKey entry;
-    if (!uninstallId.empty() && CreateMachineKey32(kUninstallKey + uninstallId, entry) == ERROR_SUCCESS) {
+    if (IsRegistryKeyName(uninstallId) && CreateMachineKey32(kUninstallKey + uninstallId, entry) == ERROR_SUCCESS) {
         SetString(entry.get(), L"InstallLocation", location);
         if (isMultiFolder) SetString(entry.get(), L"MultiFolder", L"1");
         if (isMainItem && isCreateUninstall) {

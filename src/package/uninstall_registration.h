@@ -19,6 +19,9 @@ constexpr wchar_t kLaunchIdMapKey[] = L"Software\\Microsoft\\Windows\\CurrentVer
 
 // "InstallLocation" of the product's uninstall entry; empty text when the entry or value is missing.
 std::wstring GetInstallLocation(const std::wstring& uninstallId);
+// True when this installer registered the product: the location map names the id, or the
+// entry's "UninstallString" starts the installer's own copy. Only such products are removed.
+bool IsRegisteredByInstaller(const std::wstring& uninstallId);
 // True when the product's uninstall entry has "MultiFolder" equal to "1".
 bool IsMultiFolder(const std::wstring& uninstallId);
 
@@ -29,12 +32,24 @@ int AddUninstallThreadProc(const std::wstring& uninstallId, const std::wstring& 
                            const std::wstring& location, const std::wstring& mainFile, bool isMainItem,
                            bool isCreateUninstall, bool isMultiFolder);
 
+// Marks the install location as being changed, before the worker touches anything in it, and
+// clears the mark once its registration and shortcuts are in place (see kPendingInstallsKey).
+void MarkInstallPending(const std::wstring& location, const std::wstring& uninstallId);
+void ClearInstallPending(const std::wstring& location);
+
+// True when the item installed at the location was registered completely: no pending mark, and
+// for an item with an uninstall id, the location map names the id (main items) or the uninstall
+// entry exists (other items).
+bool IsRegistrationComplete(const std::wstring& location, const std::wstring& uninstallId, bool isMainItem);
+
 // Total size in bytes of every file below the folder (recursive, 64-bit).
 unsigned long long FolderSize64(const std::wstring& folder);
 
 // Removes a sub-item (when installFolder names the one registered sub-item folder) or the whole
 // product: registry entries first, then the uninstall scripts and configuration files, then the
-// files. 0 on success, or a Windows error.
+// files and the product's recorded shortcuts. 0 on success, or a Windows error:
+// ERROR_INVALID_PARAMETER for an id that cannot name a single uninstall entry, and
+// ERROR_FILE_NOT_FOUND for a product this installer did not register (nothing is touched).
 DWORD UninstallProduct(const std::wstring& uninstallId, const std::wstring& installFolder);
 
 // Removes up to three empty folders, starting at the path (or at its parent when the path is

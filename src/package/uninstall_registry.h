@@ -11,6 +11,10 @@ namespace orva {
 
 constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr wchar_t kOrvapackKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\orvapack";
+// Install locations that a zip worker has begun to change and not yet registered (value name:
+// the location, data: the uninstall id). A run killed in between leaves the value behind, so the
+// next run installs the product again instead of taking the half-installed files for it.
+constexpr wchar_t kPendingInstallsKey[] = L"SOFTWARE\\Orva\\Installer\\PendingInstalls";
 // Install location (value name) -> uninstall id (value data), one value per registered main item.
 constexpr wchar_t kLocationMapKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\orvapack\\0";
 

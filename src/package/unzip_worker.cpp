@@ -7,6 +7,7 @@
 #include "flow/error_summary.h"
 #include "package/file_utils.h"
 #include "package/install_worker.h"
+#include "package/product_shortcuts.h"
 #include "package/sevenzip_extract.h"
 #include "package/uninstall_registration.h"
 #include "package/zip_archive.h"
@@ -66,8 +67,12 @@ WorkerResult InstallZipPackage(const WorkerInput& input) {
     const InstalledVersion installed = CheckInstalledVersion(data, layout);
     if (installed.upToDate) return {0, 0};
 
+    MarkInstallPending(layout.location, data.uninstallId);
     RunOldPackageUninstallers(layout, data.uninstallId, installed.version);
-    if (RemoveOldFolders(layout) == OldFolderRemoval::InstallerKept) return {0, 0};
+    if (RemoveOldFolders(layout) == OldFolderRemoval::InstallerKept) {
+        ClearInstallPending(layout.location);
+        return {0, 0};
+    }
 
     if (!N_CreateFolder(layout.targetFolder)) {
         LogDebug(L"create folder failed: %s", layout.targetFolder.c_str());
@@ -90,8 +95,15 @@ WorkerResult InstallZipPackage(const WorkerInput& input) {
         AddUninstallThreadProc(data.uninstallId, data.DisplayName, layout.location, mainFile, data.MainProduct,
                                data.RegisterUninstall, layout.multiAction);
     }
-    if (!data.Shortcuts.empty()) CreatePackageShortcuts(data, layout.targetFolder, layout.topItems);
-    if (data.HasUrlShortcut) CreatePackageUrlShortcuts(data, layout.targetFolder, layout.topItems);
+    std::vector<std::wstring> links;
+    if (!data.Shortcuts.empty()) links = CreatePackageShortcuts(data, layout.targetFolder, layout.topItems);
+    if (data.HasUrlShortcut) {
+        for (std::wstring& link : CreatePackageUrlShortcuts(data, layout.targetFolder, layout.topItems)) {
+            links.push_back(std::move(link));
+        }
+    }
+    if (!layout.installsInstaller) RecordProductShortcuts(data.uninstallId, links);
+    ClearInstallPending(layout.location);
     return {status, 0};
 }
 

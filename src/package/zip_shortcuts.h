@@ -10,12 +10,14 @@
 namespace orva {
 
 // One link per entry of the action's Shortcuts map whose target lies below one of the top-level
-// items of the target folder.
-void CreatePackageShortcuts(const InstallData& data, const std::wstring& targetFolder,
+// items of the target folder. A shortcut name that is not a plain file name, or a Start-menu
+// folder that would leave the programs folder, makes no link. Returns the links made.
+std::vector<std::wstring> CreatePackageShortcuts(const InstallData& data, const std::wstring& targetFolder,
                             const std::vector<std::wstring>& topItems);
 
-// One internet shortcut per "name, url[, icon]" element of the action's UrlShortcuts.
-void CreatePackageUrlShortcuts(const InstallData& data, const std::wstring& targetFolder,
+// One internet shortcut per "name, url[, icon]" element of the action's UrlShortcuts whose name
+// is a plain file name. Returns the shortcuts made.
+std::vector<std::wstring> CreatePackageUrlShortcuts(const InstallData& data, const std::wstring& targetFolder,
                                const std::vector<std::wstring>& topItems);
 
 }  // namespace orva

@@ -4,6 +4,7 @@
 
 #include "app/installer_log.h"
 #include "package/file_utils.h"
+#include "package/uninstall_registration.h"
 #include "package/version_utils.h"
 #include "package/zip_archive.h"
 
@@ -41,7 +42,16 @@ InstalledVersion CheckInstalledVersion(const InstallData& data, const ZipLayout&
     const int order = CompareDottedVersions(packaged, installed.version);
     if (order < 0 || (order == 0 && complete)) {
         LogDebug(L"Current version %s, new version %s", installed.version.c_str(), packaged.c_str());
-        installed.upToDate = true;
+        // Files without their registration are what a run killed mid-install leaves: they are
+        // installed again, which also applies the package configuration and registers them.
+        const bool registered = layout.installsInstaller
+                                    ? IsRegistrationComplete(layout.location, std::wstring(), false)
+                                    : IsRegistrationComplete(layout.location, data.uninstallId, data.MainProduct);
+        if (registered) {
+            installed.upToDate = true;
+        } else {
+            LogInfo(L"installed files at %s are not registered completely, installing again", layout.location.c_str());
+        }
     }
     return installed;
 }

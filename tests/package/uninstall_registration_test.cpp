@@ -337,6 +337,68 @@ TEST(UninstallProduct, UnknownOrEmptyIdFails) {
     EXPECT_TRUE(KeyExists32(kUninstallKey));
 }
 
+// "/uninstall <id>" and the hub's uninstall command name any id. Only a product this installer
+// registered is removed; for anything else the entry, its folder and the scripts in it are left
+// alone and the removal reports "not found". Ids that a Win32 call would read as another key (a
+// NUL, a "\\", a control character) are refused before any lookup.
+TEST(UninstallProduct, RemovesOnlyWhatTheInstallerRegistered) {
+    const std::wstring victimId = L"Orva Uninstall Test Victim";
+    const struct {
+        const char* name;
+        std::wstring id;
+        const wchar_t* uninstallString;  // of the victim's entry; %COPY% stands for the installer's copy
+        DWORD result;
+        bool victimRemoved;
+    } cases[] = {
+        {"another program's entry", victimId, L"\"C:\\Other\\uninst.exe\" /S", ERROR_FILE_NOT_FOUND, false},
+        {"an entry without an uninstall string", victimId, nullptr, ERROR_FILE_NOT_FOUND, false},
+        {"the installer's copy named elsewhere in the string", victimId,
+         L"\"C:\\Other\\uninst.exe\" \"%COPY%\"", ERROR_FILE_NOT_FOUND, false},
+        {"NUL: the Uninstall key itself", std::wstring(L"\0Orva", 5), nullptr, ERROR_INVALID_PARAMETER, false},
+        {"NUL: the victim behind a registered-looking id", victimId + std::wstring(L"\0x", 2), nullptr,
+         ERROR_INVALID_PARAMETER, false},
+        {"a sub-key path", victimId + L"\\..", nullptr, ERROR_INVALID_PARAMETER, false},
+        {"a trailing separator", L"\\", nullptr, ERROR_INVALID_PARAMETER, false},
+        {"a control character", L"Orva\x01", nullptr, ERROR_INVALID_PARAMETER, false},
+        {"an entry whose uninstall string starts the installer's copy", victimId, L"\"%COPY%\" uninstall \"x\"", 0,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RegisteredProducts registry;
+        UninstallEntries entries({victimId, kProductId});
+        InstallerProductFolder product;
+        test::ScratchFolder scratch(L"uninstall-victim");
+        const std::wstring marker = scratch / L"script-ran.txt";
+        scratch.Write(L"Victim\\orvapack.bat", "@echo %1> \"" + WideToUtf8(marker) + "\"\r\n");
+        scratch.Write(L"Victim\\Victim.exe", "program");
+        const std::wstring entry = kUninstallKey + victimId;
+        SetMachineString32(entry, L"DisplayName", L"Victim");
+        SetMachineString32(entry, L"InstallLocation", scratch / L"Victim");
+        if (c.uninstallString != nullptr) {
+            std::wstring text = c.uninstallString;
+            const size_t at = text.find(L"%COPY%");
+            if (at != std::wstring::npos) text.replace(at, 6, product.copy());
+            SetMachineString32(entry, L"UninstallString", text);
+        }
+        // A product of ours beside it must stay as well.
+        scratch.Write(L"Ours\\App.exe", "program");
+        AddUninstallThreadProc(kProductId, L"Orva App", scratch / L"Ours", scratch / L"Ours\\App.exe", true, true, false);
+
+        test::LogCapture log;
+        EXPECT_EQ(UninstallProduct(c.id, L""), c.result);
+        EXPECT_EQ(KeyExists32(entry), !c.victimRemoved);
+        EXPECT_EQ(FolderExists(scratch / L"Victim"), !c.victimRemoved);
+        EXPECT_EQ(FileExists(marker), c.victimRemoved) << "the victim's script ran";
+        EXPECT_TRUE(KeyExists32(kUninstallKey));
+        EXPECT_EQ(GetInstallLocation(kProductId), scratch / L"Ours");
+        EXPECT_TRUE(FolderExists(scratch / L"Ours"));
+        if (c.result == ERROR_FILE_NOT_FOUND) {
+            EXPECT_TRUE(log.Has(L"Error", L"uninstall id not registered by this installer, left alone: " + victimId));
+        }
+    }
+}
+
 TEST(UninstallThreadProc, PostsTheOutcome) {
     const struct {
         const char* name;

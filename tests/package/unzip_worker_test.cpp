@@ -11,8 +11,10 @@
 #include "install_worker_fixture.h"
 #include "log_capture.h"
 #include "package/install_worker.h"
+#include "package/product_shortcuts.h"
 #include "package/sevenzip_extract.h"
 #include "package/shortcuts.h"
+#include "package/text_utils.h"
 #include "test_archives.h"
 
 namespace orva {
@@ -81,39 +83,90 @@ TEST(UnzipThreadProc, PostsTheOutcomeToTheWindow) {
     EXPECT_TRUE(log.Has(L"Debug", L"UnzipThreadProc Leave"));
 }
 
-// Links find their targets below the package's top folder; the internet shortcut's icon too.
-TEST(InstallZipPackage, ShortcutsPointIntoThePackage) {
+// Links find their targets below the package's top folder; the internet shortcut's icon too. The
+// links made are recorded in the product's uninstall entry and go with the product, their empty
+// Start-menu folder too; names that would leave the desktop or the Start menu make no link.
+TEST(InstallZipPackage, ShortcutsPointIntoThePackageAndGoWithIt) {
     test::WorkerSandbox sandbox({kProductId});
     const std::wstring desktop = CommonDesktopFolder();
     const std::wstring menuFolder = PathJoin(CommonProgramsFolder(), L"Orva Worker Test");
     const std::wstring link = PathJoin(desktop, L"Orva Worker Test App.lnk");
     const std::wstring skipped = PathJoin(desktop, L"Orva Worker Test Tool.lnk");
     const std::wstring url = PathJoin(desktop, L"Orva Worker Test Site.url");
+    const std::wstring menuApp = PathJoin(menuFolder, L"Orva Worker Test App.lnk");
+    const std::wstring menuTool = PathJoin(menuFolder, L"Orva Worker Test Tool.lnk");
+    const std::wstring usersOwn = PathJoin(desktop, L"Orva Worker Test Users Own.lnk");
+    const std::wstring escaped = PathJoin(SplitParentLeaf(desktop).first, L"Orva Worker Escape.lnk");
+    test::WriteAllBytes(usersOwn, "the user's own link");
 
     Action action = test::ZipAction(sandbox.Package(L"package.zip", test::SingleTopFolder()), L"P", kProductId);
     InstallData& data = action.install_data;
-    data.Shortcuts = {{L"Orva Worker Test App", L"bin\\b.dll"}, {L"Orva Worker Test Tool", L"a.txt"}};
-    data.ShortcutOptions = {L"yes", L"no"};
+    data.Shortcuts = {{L"Orva Worker Test App", L"bin\\b.dll"},
+                      {L"Orva Worker Test Tool", L"a.txt"},
+                      {L"..\\Orva Worker Escape", L"a.txt"}};
+    data.ShortcutOptions = {L"yes", L"yes", L"no"};  // in name order: escape, App, Tool
     data.DesktopShortcut = true;
     data.StartMenuShortcut = true;
     data.StartMenuFolder = L"Orva Worker Test";
     data.HasUrlShortcut = true;
-    data.UrlShortcuts = {L"Orva Worker Test Site, https://example.org/orva, a.txt", L"only a name"};
+    data.UrlShortcuts = {L"Orva Worker Test Site, https://example.org/orva, a.txt", L"only a name",
+                         L"..\\Orva Worker Escape, https://example.org/orva"};
+    test::LogCapture log;
     const WorkerResult result = InstallZipPackage({action, sandbox.installFolder(), 0});
     EXPECT_EQ(result.result, 0);
 
     EXPECT_TRUE(FileExists(link));
     EXPECT_FALSE(FileExists(skipped)) << "its option is not \"yes\"";
-    EXPECT_TRUE(FileExists(PathJoin(menuFolder, L"Orva Worker Test App.lnk")));
-    EXPECT_TRUE(FileExists(PathJoin(menuFolder, L"Orva Worker Test Tool.lnk")));
+    EXPECT_TRUE(FileExists(menuApp));
+    EXPECT_TRUE(FileExists(menuTool));
+    EXPECT_FALSE(FileExists(escaped));
+    EXPECT_FALSE(FileExists(PathJoin(SplitParentLeaf(desktop).first, L"Orva Worker Escape.url")));
+    EXPECT_TRUE(log.Has(L"Error", L"unsafe shortcut name, no shortcut made: ..\\Orva Worker Escape"));
     wchar_t icon[MAX_PATH] = {};
     ::GetPrivateProfileStringW(L"InternetShortcut", L"IconFile", L"", icon, MAX_PATH, url.c_str());
     EXPECT_EQ(std::wstring(icon), sandbox / L"P\\a.txt");
+    std::vector<std::wstring> recorded = RecordedShortcuts(kProductId);
+    std::sort(recorded.begin(), recorded.end());
+    std::vector<std::wstring> made = {link, menuApp, menuTool, url};
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(recorded, made);
 
-    ::DeleteFileW(link.c_str());
-    ::DeleteFileW(skipped.c_str());
-    ::DeleteFileW(url.c_str());
+    test::LogCapture removal;
+    EXPECT_EQ(UninstallProduct(kProductId, L""), 0u);
+    for (const std::wstring& path : made) EXPECT_FALSE(FileExists(path)) << WideToUtf8(path);
+    EXPECT_FALSE(FolderExists(menuFolder)) << WideToUtf8(removal.Text());
+    EXPECT_TRUE(FileExists(usersOwn));
+
+    for (const std::wstring& path : {link, skipped, url, usersOwn, escaped}) ::DeleteFileW(path.c_str());
     DeleteTree(menuFolder);
+}
+
+// A recorded link is removed only when it is a .lnk or .url file below the common desktop or
+// Start menu: an edited record cannot make the removal delete other files.
+TEST(RemoveProductShortcuts, LeavesWhatIsNoLinkOfTheDesktopOrStartMenu) {
+    test::ScratchFolder scratch(L"shortcut-victims");
+    const std::wstring desktop = CommonDesktopFolder();
+    const std::wstring victims[] = {
+        scratch.Write(L"Victim.lnk", "outside"),
+        PathJoin(desktop, L"Orva Worker Victim.txt"),
+        PathJoin(desktop, L"..\\Orva Worker Victim.lnk"),
+    };
+    test::WriteAllBytes(victims[1], "not a link");
+    test::WriteAllBytes(PathJoin(SplitParentLeaf(desktop).first, L"Orva Worker Victim.lnk"), "beside the desktop");
+    test::LogCapture log;
+    RemoveProductShortcuts({std::begin(victims), std::end(victims)});
+    EXPECT_TRUE(FileExists(victims[0]));
+    EXPECT_TRUE(FileExists(victims[1]));
+    EXPECT_TRUE(FileExists(PathJoin(SplitParentLeaf(desktop).first, L"Orva Worker Victim.lnk")));
+    const std::wstring text = log.Text();
+    size_t leftAlone = 0;
+    for (size_t at = text.find(L"recorded shortcut left alone"); at != std::wstring::npos;
+         at = text.find(L"recorded shortcut left alone", at + 1)) {
+        ++leftAlone;
+    }
+    EXPECT_EQ(leftAlone, 3u);
+    ::DeleteFileW(victims[1].c_str());
+    ::DeleteFileW(PathJoin(SplitParentLeaf(desktop).first, L"Orva Worker Victim.lnk").c_str());
 }
 
 }  // namespace
