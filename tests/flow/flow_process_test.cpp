@@ -79,6 +79,31 @@ TEST(LocalConfiguration, BrokenConfigurationTakesTheConfigurationErrorPath) {
     EXPECT_EQ(Find(run.log, L"type:9 "), std::wstring::npos) << "nothing of the broken plan runs";
 }
 
+// "/installid" names the work folder (and a scratch folder deleted with its tree): an id that
+// leads out of "OrvaInstaller" is refused, and the run keeps to the default id's folder.
+TEST(LocalConfiguration, InstallerIdThatLeavesTheWorkFolderIsRefused) {
+    const std::wstring victim = test::TempFolder() + L"\\OrvaVictim";
+    DeleteTree(victim);
+    N_CreateFolder(victim);
+    test::WriteAllBytes(victim + L"\\keep.txt", "keep");
+    test::ScratchFolder app(L"flow-hostile-id");
+    const std::wstring exe = app / L"OrvaInstaller.exe";
+    ASSERT_TRUE(::CopyFileW(test::InstallerPath().c_str(), exe.c_str(), FALSE));
+    app.Write(L"OrvaInstaller\\OrvaInstaller.ini", kBroken);
+    test::ClearWorkFolder(L"kestrelapp2026");
+
+    test::TestProcess process = test::TestProcess::Start(exe, L"/silent /installid ..\\OrvaVictim");
+    EXPECT_EQ(process.WaitForExit(kRunTimeoutMs).value_or(1234), -1);
+    const std::wstring log = test::NewestLogText(L"kestrelapp2026");
+    EXPECT_NE(Find(log, L"installer id refused, it cannot be a folder name; the default id is used: ..\\OrvaVictim"),
+              std::wstring::npos)
+        << WideToUtf8(log);
+    std::vector<std::wstring> files;
+    FindFiles(victim, L"", 6, files, true, false);
+    EXPECT_EQ(files, std::vector<std::wstring>{victim + L"\\keep.txt"}) << "nothing of the run went there";
+    DeleteTree(victim);
+}
+
 // A package in the local "OrvaInstaller" folder beside the executable (often the user's Downloads
 // folder), or one that "url" names on disk, stands in for the download: with an "md5" in the
 // configuration it is verified before it is unpacked, and a mismatch fails like a download.
