@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/installer_options.h"
+#include "base/installer_options.h"
 #include "base/unique_handle.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -8,15 +8,15 @@
 #include <new>
 #include <vector>
 
-#include "app/installer_options.h"
-#include "app/message_loop.h"
+#include "base/installer_options.h"
+#include "ui/message_loop.h"
 #include "base/unique_handle.h"
 #include "flow/main_dlg.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
-#include "package/uninstall_registry.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
+#include "config/uninstall_registry.h"
 #include "res/resource.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 

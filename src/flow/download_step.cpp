@@ -6,21 +6,21 @@
 #include <cstdio>
 #include <string>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "config/system_checks.h"
-#include "flow/error_summary.h"
+#include "base/error_summary.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
 #include "net/http_request.h"
 #include "net/service_endpoints.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/md5.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 

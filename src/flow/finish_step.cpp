@@ -5,16 +5,16 @@
 
 #include <vector>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "flow/launch_application.h"
 #include "flow/main_dlg.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/uninstall_registration.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
 #include "ui/message_dialogs.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 

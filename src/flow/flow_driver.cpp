@@ -4,15 +4,15 @@
 
 #include <cstdio>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "config/hub_actions.h"
 #include "config/ini_actions.h"
 #include "config/plan_context.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "res/resource.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 

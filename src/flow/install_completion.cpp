@@ -6,16 +6,16 @@
 
 #include <cwchar>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "config/hotfix_query.h"
 #include "config/system_checks.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "telemetry/usage_statistics.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 #include "res/resource.h"
 
 namespace orva {

@@ -3,16 +3,16 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "flow/install_progress.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "package/install_worker.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "package/uninstall_registration.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "app/startup.h"
 #include "config/system_checks.h"
 #include "flow/disk_space.h"
@@ -24,12 +24,12 @@
 #include "flow/orvapack_maintenance.h"
 #include "flow/system_report.h"
 #include "flow/user_choices.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/running_applications.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
 #include "ui/message_dialogs.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 

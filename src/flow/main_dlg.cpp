@@ -3,15 +3,15 @@
 #include <windows.h>
 #include <gdiplus.h>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "app/startup.h"
 #include "config/product_selection.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
-#include "package/uninstall_registry.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
+#include "config/uninstall_registry.h"
 #include "res/resource.h"
 
 namespace orva {

@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "app/message_loop.h"
+#include "ui/message_loop.h"
 #include "base/unique_handle.h"
 #include "config/action.h"
 #include "config/setup_values.h"

@@ -9,11 +9,11 @@
 
 #include <memory>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "net/curl_proxy.h"
 #include "net/server_certificate.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

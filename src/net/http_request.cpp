@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "net/curl_download.h"
 #include "net/curl_proxy.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -1,4 +1,4 @@
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "package/install_worker.h"

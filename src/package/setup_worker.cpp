@@ -4,12 +4,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
-#include "flow/error_summary.h"
-#include "package/file_utils.h"
+#include "base/error_summary.h"
+#include "base/file_utils.h"
 #include "package/install_worker.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -1,6 +1,6 @@
 #include "package/shortcut_description.h"
 
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 

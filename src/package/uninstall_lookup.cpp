@@ -1,6 +1,6 @@
-#include "package/registry_utils.h"
+#include "base/registry_utils.h"
 #include "package/uninstall_registration.h"
-#include "package/uninstall_registry.h"
+#include "config/uninstall_registry.h"
 
 namespace orva {
 

@@ -2,10 +2,10 @@
 // package's own setup, uninstall registration and shortcuts, in that order.
 #include <objbase.h>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/com_scope.h"
-#include "flow/error_summary.h"
-#include "package/file_utils.h"
+#include "base/error_summary.h"
+#include "base/file_utils.h"
 #include "package/install_worker.h"
 #include "package/sevenzip_extract.h"
 #include "package/uninstall_registration.h"

@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
-#include "package/file_utils.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
+#include "base/file_utils.h"
 #include "package/install_worker.h"
 #include "package/package_config.h"
 #include "package/process_utils.h"

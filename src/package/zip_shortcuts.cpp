@@ -1,9 +1,9 @@
 #include "package/zip_shortcuts.h"
 
-#include "app/installer_options.h"
-#include "package/file_utils.h"
+#include "base/installer_options.h"
+#include "base/file_utils.h"
 #include "package/shortcuts.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

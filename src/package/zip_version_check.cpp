@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/installer_log.h"
-#include "package/file_utils.h"
-#include "package/version_utils.h"
+#include "base/installer_log.h"
+#include "base/file_utils.h"
+#include "base/version_utils.h"
 #include "package/zip_archive.h"
 
 namespace orva {

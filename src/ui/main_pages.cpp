@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "res/resource.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 

@@ -2,11 +2,11 @@
 
 #include <shellapi.h>
 
-#include "app/installer_options.h"
-#include "app/settings.h"
+#include "base/installer_options.h"
+#include "base/settings.h"
 #include "base/unique_handle.h"
 #include "res/resource.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app/installer_options.h"
+#include "base/installer_options.h"
 #include "base/unique_handle.h"
 #include "support/clipboard_text.h"
 

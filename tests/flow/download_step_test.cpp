@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
-#include "app/message_loop.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
+#include "ui/message_loop.h"
 #include "flow/main_dlg.h"
 #include "flow/retry_settings.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/md5.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "support/installer_log_reader.h"
 #include "support/test_service.h"
 #include "support/window_driver.h"

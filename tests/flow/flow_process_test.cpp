@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "support/installer_log_reader.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "net/http_request_manager.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "support/test_process.h"
 
 namespace orva::test {

@@ -6,7 +6,7 @@
 
 #include "archive_fixtures.h"
 #include "log_capture.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/zip_archive.h"
 #include "support/scratch_folder.h"
 #include "test_archives.h"

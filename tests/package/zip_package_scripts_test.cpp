@@ -10,7 +10,7 @@
 #include "install_worker_fixture.h"
 #include "log_capture.h"
 #include "package/install_worker.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "support/test_process.h"
 
 namespace orva {
