@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "base/installer_options.h"
+#include "app/command_line.h"
 #include "ui/message_loop.h"
 #include "base/unique_handle.h"
 #include "flow/main_dlg.h"
@@ -53,11 +53,6 @@ void ShowStartupMessage(unsigned int stringId, const wchar_t* appName = nullptr)
 }
 
 }  // namespace
-
-int& ExitOverride() {
-    static int exitOverride = 0;
-    return exitOverride;
-}
 
 int RelaunchFromTemporaryCopy() {
     const std::wstring self = GetExePath();

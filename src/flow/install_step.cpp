@@ -3,8 +3,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
+
 #include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "flow/install_progress.h"
+#include "flow/hub_protocol.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "package/install_worker.h"
@@ -16,24 +20,25 @@
 
 namespace orva {
 
-namespace {
-
-constexpr unsigned kUninstallCaption = 314;
-constexpr unsigned kSystemComponentCaption = 381;
-constexpr unsigned kOrvaComponentCaption = 382;
-constexpr unsigned kHubDescription = 386;
-
-}  // namespace
-
 void CMainDlg::StartWorker(LPTHREAD_START_ROUTINE worker) {
     workerThread.reset();
+    // The worker's copy of what it needs, made here on the window's thread.
+    auto start = std::make_unique<WorkerStart>();
+    start->window = hwnd_;
+    start->doneMessage = WM_INSTALL_COMPLETE;
+    start->input.action = currentAction;
+    start->input.installFolder = installFolder;
+    start->input.progressMode = progressMode;
+    start->input.options = Options();
     LogDebug(L"CreateThread");
-    workerThread.reset(::CreateThread(nullptr, 0, worker, this, 0, nullptr));
+    workerThread.reset(::CreateThread(nullptr, 0, worker, start.get(), 0, nullptr));
     if (!workerThread) {
         // Without a worker nobody would ever complete the step: report it as a failed one.
         LogError(L"CreateThread failed (%d).", static_cast<int>(::GetLastError()));
         ::PostMessageW(hwnd_, WM_INSTALL_COMPLETE, 0, static_cast<LPARAM>(-1));
+        return;
     }
+    start.release();  // the thread owns the record now
 }
 
 void CMainDlg::OnInstallStep() {
@@ -42,10 +47,10 @@ void CMainDlg::OnInstallStep() {
     if (currentAction.type == kActionInstallPrerequisite) {
         Statistics().Event("installPrereq");
     } else {
-        if (progressMode == 0 && LowerAscii(data.uninstallId) != L"orva common") ShowSuiteProgressCaptions();
+        if (progressMode == kProgressIdle && LowerAscii(data.uninstallId) != L"orva common") ShowSuiteProgressCaptions();
         Statistics().Event("installApp", WideToUtf8(data.Name));
     }
-    ReplyToHub(8, currentAction.id, 0);
+    ReplyToHub(hub::kReplyInstallBegins, currentAction.id, 0);
     LogDebug(L"Install begin - %s", data.DisplayName.c_str());
 
     StartWorker(data.InstallType == kInstallTypeZip ? UnzipThreadProc : InstallThreadProc);
@@ -53,10 +58,10 @@ void CMainDlg::OnInstallStep() {
 
     std::wstring title = LoadResourceText(IDS_PROGRESS_CAPTION);
     ReplaceAll(title, L"[PRODUCTNAME]", data.DisplayName);
-    if (LowerAscii(data.DisplayName) == L"orva hub") title += L" - " + LoadResourceText(kHubDescription);
+    if (LowerAscii(data.DisplayName) == L"orva hub") title += L" - " + LoadResourceText(IDS_HUB_DESCRIPTION);
     std::wstring second;
-    if (currentAction.SystemComponent) second = LoadResourceText(kSystemComponentCaption);
-    if (currentAction.OrvaComponent) second = LoadResourceText(kOrvaComponentCaption);
+    if (currentAction.SystemComponent) second = LoadResourceText(IDS_SYSTEM_COMPONENT_CAPTION);
+    if (currentAction.OrvaComponent) second = LoadResourceText(IDS_ORVA_COMPONENT_CAPTION);
     ReplaceAll(second, L"[PRODUCTNAME]", data.DisplayName);
     pages.SetProgressCaptions(title, second);
     pages.SetStepText(StepCounterText(StepKind::Install, LoadResourceText(IDS_PROGRESS_CAPTION), data.DisplayName));
@@ -68,12 +73,12 @@ void CMainDlg::OnInstallStep() {
 void CMainDlg::OnUninstallStep() {
     TakeCurrentAction();
     const InstallData& data = currentAction.install_data;
-    ReplyToHub(12, currentAction.id, 0);
+    ReplyToHub(hub::kReplyUninstallBegins, currentAction.id, 0);
     LogDebug(L"UnInstall begin - %s", data.DisplayName.c_str());
 
     StartWorker(UninstallThreadProc);
     SetProgress(0);
-    pages.SetStepText(StepCounterText(StepKind::Uninstall, LoadResourceText(kUninstallCaption), data.DisplayName));
+    pages.SetStepText(StepCounterText(StepKind::Uninstall, LoadResourceText(IDS_UNINSTALL_CAPTION), data.DisplayName));
     installTimerPeriod_ = static_cast<UINT>(data.ProgressTimerMs);
     ::SetTimer(hwnd_, kInstallProgressTimer, installTimerPeriod_, nullptr);
 }

@@ -5,7 +5,6 @@
 
 #include "base/installer_log.h"
 #include "base/installer_options.h"
-#include "app/startup.h"
 #include "config/product_selection.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
@@ -31,6 +30,11 @@ void AllowCopyDataFromLowerIntegrity(HWND hwnd) {
 }
 
 }  // namespace
+
+int& ExitOverride() {
+    static int exitOverride = 0;
+    return exitOverride;
+}
 
 HWND CMainDlg::Create() {
     return ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAINDLG), nullptr, DialogProc,
@@ -159,7 +163,7 @@ void CMainDlg::OnInitDialog() {
     transferId = 0;
     lastStepSucceeded = 0;
     restartRequired = 0;
-    progressMode = 0;
+    progressMode = kProgressIdle;
     settingsIniReady = 0;
     settingsButtonMode = HasSettingsMarker(options.installerId) && options.silent == 0 && options.daemon == 0 &&
                          options.uninstallMode == 0;

@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+#include "base/progress_mode.h"
+#include "flow/hub_protocol.h"
 #include "ui/message_loop.h"
 #include "base/unique_handle.h"
 #include "config/action.h"
@@ -73,7 +75,7 @@ public:
     int restartRequired = 0;
     // A prerequisite (runtime) failed to install in this run.
     int prerequisiteFailed = 0;
-    int progressMode = 0;
+    int progressMode = kProgressIdle;  // a ProgressMode
     int settingsButtonMode = 0;
     int settingsIniReady = 0;
     int closeCountdown = kCloseCountdownSeconds;
@@ -167,7 +169,7 @@ private:
 
     // hub_channel.cpp.
     BOOL OnCopyData(HWND sender, const COPYDATASTRUCT* data);
-    void ReplyToHub(int code, const std::wstring& id, int value);
+    void ReplyToHub(hub::Reply code, const std::wstring& id, int value);
 
     HWND hwnd_ = nullptr;
     ULONG_PTR gdiplusToken_ = 0;
@@ -178,5 +180,9 @@ private:
     // Current period of the install progress timer.
     UINT installTimerPeriod_ = 0;
 };
+
+// The exit code set when the main window is destroyed and by a few closing paths; it wins over
+// the message loop's value.
+int& ExitOverride();
 
 }  // namespace orva

@@ -82,21 +82,21 @@ WorkerResult InstallZipPackage(const WorkerInput& input) {
     LogDebug(L"unzip to install folder %s", layout.targetFolder.c_str());
 
     const PackageFiles files = FindPackageFiles(layout.targetFolder, layout.topItems, data.checkVersionFile);
-    const int status = RunPackageScripts(files.scripts, data);
-    RunPackageConfigs(files.configs);
+    const int status = RunPackageScripts(files.scripts, data, input.options.useExtension != 0);
+    RunPackageConfigs(files.configs, input.options.useExtension != 0);
     const std::wstring mainFile = files.mainFiles.empty() ? data.checkVersionFile : files.mainFiles.front();
 
     if (!layout.installsInstaller) {
         AddUninstallThreadProc(data.uninstallId, data.DisplayName, layout.location, mainFile, data.MainProduct,
                                data.RegisterUninstall, layout.multiAction);
     }
-    if (!data.Shortcuts.empty()) CreatePackageShortcuts(data, layout.targetFolder, layout.topItems);
+    if (!data.Shortcuts.empty()) CreatePackageShortcuts(data, layout.targetFolder, layout.topItems, input.options);
     if (data.HasUrlShortcut) CreatePackageUrlShortcuts(data, layout.targetFolder, layout.topItems);
     return {status, 0};
 }
 
-DWORD WINAPI UnzipThreadProc(LPVOID mainDlg) {
-    return RunInstallWorker(mainDlg, L"UnzipThreadProc", InstallZipPackage);
+DWORD WINAPI UnzipThreadProc(LPVOID start) {
+    return RunInstallWorker(start, L"UnzipThreadProc", InstallZipPackage);
 }
 
 }  // namespace orva

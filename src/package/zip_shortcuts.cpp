@@ -27,8 +27,7 @@ PackageFile FindInTopItems(const std::wstring& targetFolder, const std::vector<s
     return {};
 }
 
-bool DesktopShortcutWanted(const InstallData& data, size_t index) {
-    const InstallerOptions& options = Options();
+bool DesktopShortcutWanted(const InstallData& data, size_t index, const InstallerOptions& options) {
     if (!(data.DesktopShortcut || options.desktopShortcutsForAll) || options.noDesktopShortcut) return false;
     return index >= data.ShortcutOptions.size() || data.ShortcutOptions[index] == L"yes";
 }
@@ -36,13 +35,13 @@ bool DesktopShortcutWanted(const InstallData& data, size_t index) {
 }  // namespace
 
 void CreatePackageShortcuts(const InstallData& data, const std::wstring& targetFolder,
-                            const std::vector<std::wstring>& topItems) {
+                            const std::vector<std::wstring>& topItems, const InstallerOptions& options) {
     size_t index = 0;
     for (const auto& shortcut : data.Shortcuts) {
         const size_t i = index++;
         const PackageFile target = FindInTopItems(targetFolder, topItems, shortcut.second);
         if (target.path.empty()) continue;
-        if (DesktopShortcutWanted(data, i)) CreateDesktopShortcut(target.itemFolder, shortcut.first, target.path);
+        if (DesktopShortcutWanted(data, i, options)) CreateDesktopShortcut(target.itemFolder, shortcut.first, target.path);
         if (data.StartMenuShortcut) {
             CreateStartMenuShortcut(target.itemFolder, shortcut.first, target.path, data.StartMenuFolder,
                                     data.AppUserModelId, data.ActivatorId);

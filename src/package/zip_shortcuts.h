@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "base/installer_options.h"
 #include "config/action.h"
 
 namespace orva {
 
 // One link per entry of the action's Shortcuts map whose target lies below one of the top-level
-// items of the target folder.
+// items of the target folder; desktop links as the action and the options want them.
 void CreatePackageShortcuts(const InstallData& data, const std::wstring& targetFolder,
-                            const std::vector<std::wstring>& topItems);
+                            const std::vector<std::wstring>& topItems, const InstallerOptions& options);
 
 // One internet shortcut per "name, url[, icon]" element of the action's UrlShortcuts.
 void CreatePackageUrlShortcuts(const InstallData& data, const std::wstring& targetFolder,

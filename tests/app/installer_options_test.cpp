@@ -1,4 +1,4 @@
-#include "base/installer_options.h"
+#include "app/command_line.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "install_worker_fixture.h"
 #include "log_capture.h"
@@ -125,11 +124,12 @@ TEST(InstallSetupProgram, NothingToRun) {
 
 TEST(InstallThreadProc, PostsTheOutcomeToTheWindow) {
     test::ScratchFolder folder(L"setup-thread");
-    CMainDlg dlg;  // no window: the message goes to this thread's queue
-    dlg.currentAction = SetupAction(SetupNamed(folder, L"setup.exe"), L"1641");
-    dlg.installFolder = folder.path();
+    auto* start = new WorkerStart;  // no window: the message goes to this thread's queue
+    start->doneMessage = WM_INSTALL_COMPLETE;
+    start->input.action = SetupAction(SetupNamed(folder, L"setup.exe"), L"1641");
+    start->input.installFolder = folder.path();
     test::LogCapture log;
-    EXPECT_EQ(InstallThreadProc(&dlg), 0u);
+    EXPECT_EQ(InstallThreadProc(start), 0u);
     MSG msg = {};
     ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_INSTALL_COMPLETE, WM_INSTALL_COMPLETE, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 0u);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "install_worker_fixture.h"
 #include "log_capture.h"
@@ -68,11 +67,12 @@ TEST(InstallZipPackage, FailuresEndTheInstallation) {
 
 TEST(UnzipThreadProc, PostsTheOutcomeToTheWindow) {
     test::WorkerSandbox sandbox({kProductId});
-    CMainDlg dlg;  // no window: the message goes to this thread's queue
-    dlg.currentAction = test::ZipAction(sandbox.packages() / L"missing.zip", L"P", kProductId);
-    dlg.installFolder = sandbox.installFolder();
+    auto* start = new WorkerStart;  // no window: the message goes to this thread's queue
+    start->doneMessage = WM_INSTALL_COMPLETE;
+    start->input.action = test::ZipAction(sandbox.packages() / L"missing.zip", L"P", kProductId);
+    start->input.installFolder = sandbox.installFolder();
     test::LogCapture log;
-    EXPECT_EQ(UnzipThreadProc(&dlg), 0u);
+    EXPECT_EQ(UnzipThreadProc(start), 0u);
     MSG msg = {};
     ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_INSTALL_COMPLETE, WM_INSTALL_COMPLETE, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 0u);
