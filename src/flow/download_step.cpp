@@ -101,16 +101,11 @@ int CMainDlg::StartTransfer(DownloadTarget target, const std::wstring& url, DWOR
         file.reset(::CreateFileW(target.path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     }
-    target.fileHandle = file.get();
-    const int id = AddRequest(MakeRequestHeader(target, url));
-    transferFiles_[id] = std::move(file);
-    return id;
+    target.fileHandle = file.release();  // the transfer owns the file from here on
+    return AddRequest(MakeRequestHeader(target, url));
 }
 
-void CMainDlg::CloseTransferFile(FCHttpRequest& request) {
-    transferFiles_.erase(request.id);
-    request.header.target.fileHandle = INVALID_HANDLE_VALUE;
-}
+void CMainDlg::CloseTransferFile(FCHttpRequest& request) { request.CloseFile(); }
 
 void CMainDlg::OnDownloadIniStep() {
     TakeCurrentAction();
@@ -232,11 +227,11 @@ void CMainDlg::OnRequestFinished(FCHttpRequest& request) {
     }
     LogDebug(L"File %s, Http response Code %d:\r\n", target.path.c_str(), response.statusCode);
     const bool writes = target.mode == kModeConfiguration || target.mode == kModeSelfUpdate ||
-                        (target.mode == kModePackage && target.fileHandle != INVALID_HANDLE_VALUE);
+                        (target.mode == kModePackage && request.File() != INVALID_HANDLE_VALUE);
     if (writes) {
         std::string bytes;
         request.TakeReceivedData(bytes);
-        WriteBytes(target.fileHandle, bytes);
+        WriteBytes(request.File(), bytes);
     }
     CloseTransferFile(request);
     if (!target.notify) return;
@@ -267,11 +262,11 @@ void CMainDlg::OnTransferTick() {
         if (!currentAction.id.empty()) ReplyToHub(hub::kReplyDownloadProgress, currentAction.id, percent);
     }
     const bool writes = target.mode == kModeConfiguration ||
-                        (target.mode == kModePackage && target.fileHandle != INVALID_HANDLE_VALUE);
+                        (target.mode == kModePackage && request->File() != INVALID_HANDLE_VALUE);
     if (writes) {
         std::string bytes;
         request->TakeReceivedData(bytes);
-        WriteBytes(target.fileHandle, bytes);
+        WriteBytes(request->File(), bytes);
     }
 }
 

@@ -173,8 +173,6 @@ private:
 
     HWND hwnd_ = nullptr;
     ULONG_PTR gdiplusToken_ = 0;
-    // Open target files of running transfers, by request id.
-    std::map<int, UniqueFile> transferFiles_;
     CErrorDlg retryDialog_;
     int retryCountdown_ = 0;
     // Current period of the install progress timer.

@@ -143,6 +143,21 @@ TEST_F(DownloadStep, FreshDownloadsAreVerifiedAndReusedWithoutARequest) {
     EXPECT_NE(test::NewestLogText(kInstallerId).find(L"exists and MD5 is the same."), std::wstring::npos);
 }
 
+// WinINet cannot send, so the fallback writes the package by its path; the step verifies it
+// like any other download and leaves the file free for its next owner.
+TEST_F(DownloadStep, FallbackDownloadIsVerifiedAndTheFileIsFreeAfterwards) {
+    const std::string bytes = Pattern(400000, 9);
+    const Action action = Package("f.bin", bytes);
+    ASSERT_TRUE(service().SetFaults(prefix_ + "/f.bin",
+                                    {{{"when_agent", "VALHTTP"}, {"drop", true}, {"otherwise", {{"rate", 4 * 1024 * 1024}}}}},
+                                    true));
+    Run({action});
+    EXPECT_EQ(FileBytes("f.bin"), bytes);
+    EXPECT_NE(test::NewestLogText(kInstallerId).find(L"Use curl retry!"), std::wstring::npos);
+    UniqueFile again(::CreateFileW(WorkFile("f.bin").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(again) << "nobody holds the package open: " << ::GetLastError();
+}
+
 TEST_F(DownloadStep, PartialFileResumesWithTheRightRange) {
     const std::string bytes = Pattern(500000, 3);
     N_CreateFolder(test::WorkFolderOf(kInstallerId));

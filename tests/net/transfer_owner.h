@@ -142,17 +142,14 @@ private:
     static bool TakeInto(FCHttpRequest& request) {
         std::string data;
         request.TakeReceivedData(data);
-        const HANDLE file = request.header.target.fileHandle;
+        const HANDLE file = request.File();
         if (data.empty() || file == nullptr || file == INVALID_HANDLE_VALUE) return false;
         DWORD written = 0;
         ::WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
         return true;
     }
 
-    static void CloseTarget(FCHttpRequest& request) {
-        HANDLE file = ::InterlockedExchangePointer(&request.header.target.fileHandle, INVALID_HANDLE_VALUE);
-        if (file != nullptr && file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
-    }
+    static void CloseTarget(FCHttpRequest& request) { request.CloseFile(); }
 
     HWND owner_ = nullptr;
     std::vector<int> watched_;
