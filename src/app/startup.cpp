@@ -13,6 +13,7 @@
 #include "base/unique_handle.h"
 #include "flow/main_dlg.h"
 #include "base/file_utils.h"
+#include "base/installer_log.h"
 #include "base/text_utils.h"
 #include "config/uninstall_registry.h"
 #include "res/resource.h"
@@ -101,6 +102,18 @@ int RunMainWindow() {
         ::SetWindowLongPtrW(window, GWL_STYLE, ::GetWindowLongPtrW(window, GWL_STYLE) | WS_SYSMENU);
         result = loop.Run();
         if (dialog->restartRequired == 1) result = 3010;
+    } else {
+        // Nothing can run without the window (for instance without a display): the run ends as
+        // a failed one, and its log says why.
+        const DWORD error = ::GetLastError();
+        if (Log().path().empty()) {
+            const std::wstring workFolder = WorkFolderPath(Options().installerId);
+            N_CreateFolder(workFolder);
+            OpenLog(workFolder);
+        }
+        LogError(L"The main window could not be created (%d).", static_cast<int>(error));
+        CloseLog();
+        result = -1;
     }
     Module().RemoveMessageLoop();
     delete dialog;
