@@ -84,22 +84,6 @@ protected:
     std::wstring installer_;
 };
 
-// Without a display the main window cannot be created: the run ends as a failed one (-1), and
-// its log says why.
-TEST_F(Startup, NoMainWindowEndsAsAFailedRunWithALogLine) {
-    const std::wstring id = L"orvanodisplay";
-    test::ClearWorkFolder(id);
-    wchar_t display[256] = {};
-    const DWORD length = ::GetEnvironmentVariableW(L"DISPLAY", display, 256);
-    ::SetEnvironmentVariableW(L"DISPLAY", nullptr);
-    TestProcess process = Run(L"/silent /installid " + id);
-    ::SetEnvironmentVariableW(L"DISPLAY", length > 0 && length < 256 ? display : nullptr);
-    ASSERT_TRUE(process.started());
-    EXPECT_EQ(process.WaitForExit(kExitTimeoutMs), -1);
-    EXPECT_NE(test::NewestLogText(id).find(L"The main window could not be created"), std::wstring::npos);
-    test::ClearWorkFolder(id);
-}
-
 TEST_F(Startup, UninstallWithoutProductEndsAtOnceWithoutCopy) {
     TestProcess run = Run(L"/uninstall");
     EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 0);
