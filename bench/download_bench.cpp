@@ -48,8 +48,7 @@ protected:
     void OnRequestFinished(FCHttpRequest& request) override {
         Take(request);
         status = request.response.statusCode;
-        ::CloseHandle(request.header.target.fileHandle);
-        request.header.target.fileHandle = INVALID_HANDLE_VALUE;
+        request.CloseFile();
         ::KillTimer(window_, kTakeTimer);
         done = true;
     }
@@ -67,7 +66,7 @@ private:
         request.TakeReceivedData(data_);
         if (data_.empty()) return;
         DWORD written = 0;
-        ::WriteFile(request.header.target.fileHandle, data_.data(), static_cast<DWORD>(data_.size()), &written,
+        ::WriteFile(request.File(), data_.data(), static_cast<DWORD>(data_.size()), &written,
                     nullptr);
         bytes += written;
     }

@@ -18,15 +18,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
-#include "app/message_loop.h"
-#include "app/settings.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
+#include "ui/message_loop.h"
+#include "base/settings.h"
 #include "config/action.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "net/service_endpoints.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 
 namespace {
 

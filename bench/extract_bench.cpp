@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/zip_archive.h"
 
 int main() {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "package/md5.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

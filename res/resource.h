@@ -1,6 +1,8 @@
 // Resource and control ids shared by the resource script and the code.
 #pragma once
 
+#include "string_ids.h"
+
 #define IDI_ORVA_INSTALLER 128
 #define IDD_MAINDLG 129
 #define IDD_MESSAGE_DLG 220
@@ -41,11 +43,6 @@
 #define IDC_SETTINGS_BUTTON 1071
 #define IDC_DESKTOP_SHORTCUTS 1086
 
-// UI strings that start-up shows.
-#define IDS_CANCEL_QUESTION 144
-#define IDS_PROGRESS_CAPTION 148
-#define IDS_ANOTHER_INSTALLATION_RUNNING 152
-#define IDS_SHARED_COMPONENTS_NEEDED 321
 
 #define ORVA_VERSION_NUMBERS 3, 0, 2, 25
 #define ORVA_VERSION_TEXT "3.0.2.25"

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/installer_options.h"
+#include "base/installer_options.h"
 #include "base/outside_text.h"
 #include "base/unique_handle.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -8,15 +8,16 @@
 #include <new>
 #include <vector>
 
-#include "app/installer_options.h"
-#include "app/message_loop.h"
+#include "app/command_line.h"
+#include "ui/message_loop.h"
 #include "base/unique_handle.h"
 #include "flow/main_dlg.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
-#include "package/uninstall_registry.h"
+#include "base/file_utils.h"
+#include "base/installer_log.h"
+#include "base/text_utils.h"
+#include "config/uninstall_registry.h"
 #include "res/resource.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 
@@ -53,11 +54,6 @@ void ShowStartupMessage(unsigned int stringId, const wchar_t* appName = nullptr)
 }
 
 }  // namespace
-
-int& ExitOverride() {
-    static int exitOverride = 0;
-    return exitOverride;
-}
 
 int RelaunchFromTemporaryCopy() {
     const std::wstring self = GetExePath();
@@ -106,6 +102,18 @@ int RunMainWindow() {
         ::SetWindowLongPtrW(window, GWL_STYLE, ::GetWindowLongPtrW(window, GWL_STYLE) | WS_SYSMENU);
         result = loop.Run();
         if (dialog->restartRequired == 1) result = 3010;
+    } else {
+        // Nothing can run without the window (for instance without a display): the run ends as
+        // a failed one, and its log says why.
+        const DWORD error = ::GetLastError();
+        if (Log().path().empty()) {
+            const std::wstring workFolder = WorkFolderPath(Options().installerId);
+            N_CreateFolder(workFolder);
+            OpenLog(workFolder);
+        }
+        LogError(L"The main window could not be created (%d).", static_cast<int>(error));
+        CloseLog();
+        result = -1;
     }
     Module().RemoveMessageLoop();
     delete dialog;

@@ -4,9 +4,6 @@
 
 namespace orva {
 
-// Set when the main window is destroyed and by a few closing paths; wins over the loop's value.
-int& ExitOverride();
-
 // The whole process: returns its exit code (0, -1, 3010, 6016 or a closing path's value).
 int RunInstaller();
 

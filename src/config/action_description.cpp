@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/outside_text.h"
-#include "package/text_utils.h"
-#include "package/uninstall_registry.h"
+#include "base/text_utils.h"
+#include "config/uninstall_registry.h"
 
 namespace orva {
 

@@ -6,7 +6,7 @@
 
 #include <cwchar>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 
 namespace orva {

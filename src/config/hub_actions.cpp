@@ -1,6 +1,6 @@
 #include "config/hub_actions.h"
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/outside_text.h"
 #include "config/action_description.h"
 #include "config/item_builders.h"

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <set>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "config/ini_file.h"
 #include "config/item_builders.h"
 #include "config/item_values.h"
 #include "config/required_keys.h"
 #include "config/runtime_checks.h"
 #include "config/runtime_presence.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 
 namespace orva {
 

@@ -1,10 +1,10 @@
 #include "config/item_builders.h"
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "config/item_values.h"
 #include "config/unzip_shortcuts.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

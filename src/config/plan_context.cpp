@@ -1,7 +1,7 @@
 #include "config/plan_context.h"
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "config/system_checks.h"
 
 namespace orva {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/installer_log.h"
-#include "package/text_utils.h"
+#include "base/installer_log.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -1,9 +1,9 @@
 #include "config/required_keys.h"
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/outside_text.h"
 #include "config/item_values.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "config/system_checks.h"
 #include "config/version_compare.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 
 namespace orva {
 

@@ -1,12 +1,12 @@
 // Cancel and close of the main window (the close button, Escape and the system menu).
-#include "app/installer_log.h"
-#include "app/installer_options.h"
-#include "app/settings.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
+#include "base/settings.h"
 #include "flow/main_dlg.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "telemetry/usage_statistics.h"
 #include "ui/message_dialogs.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 #include <shellapi.h>
 

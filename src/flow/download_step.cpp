@@ -6,32 +6,28 @@
 #include <cstdio>
 #include <string>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "config/system_checks.h"
-#include "flow/error_summary.h"
+#include "base/error_summary.h"
+#include "flow/hub_protocol.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
 #include "net/http_request.h"
 #include "net/service_endpoints.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/md5.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 
 namespace {
 
 constexpr wchar_t kConfigurationName[] = L"OrvaInstaller.ini";
-constexpr unsigned kRetryText = 255;
-constexpr unsigned kCancelText = 256;
-constexpr unsigned kConfigurationFailedText = 250;
-constexpr unsigned kVerifyFailedText = 253;
-constexpr unsigned kDownloadFailedText = 254;
 
 Action ErrorPageAction() {
     Action action;
@@ -105,16 +101,11 @@ int CMainDlg::StartTransfer(DownloadTarget target, const std::wstring& url, DWOR
         file.reset(::CreateFileW(target.path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     }
-    target.fileHandle = file.get();
-    const int id = AddRequest(MakeRequestHeader(target, url));
-    transferFiles_[id] = std::move(file);
-    return id;
+    target.fileHandle = file.release();  // the transfer owns the file from here on
+    return AddRequest(MakeRequestHeader(target, url));
 }
 
-void CMainDlg::CloseTransferFile(FCHttpRequest& request) {
-    transferFiles_.erase(request.id);
-    request.header.target.fileHandle = INVALID_HANDLE_VALUE;
-}
+void CMainDlg::CloseTransferFile(FCHttpRequest& request) { request.CloseFile(); }
 
 void CMainDlg::OnDownloadIniStep() {
     TakeCurrentAction();
@@ -135,7 +126,7 @@ void CMainDlg::OnDownloadStep() {
     const DownloadData& data = currentAction.download_data;
     Statistics().Event(currentAction.type == kActionDownloadPrerequisite ? "downloadPrereq" : "downloadApp");
     const std::wstring path = PathJoin(workFolder, data.Name);
-    ReplyToHub(4, currentAction.id, 0);
+    ReplyToHub(hub::kReplyDownloadBegins, currentAction.id, 0);
 
     DownloadTarget target;
     target.mode = kModePackage;
@@ -172,14 +163,14 @@ void CMainDlg::OnDownloadStep() {
     LogDebug(L"Download begin - File %s.\r\n", data.DisplayName.c_str());
     transferId = StartTransfer(target, data.URL, FILE_SHARE_READ);
 
-    std::wstring title = LoadResourceText(147);
+    std::wstring title = LoadResourceText(IDS_DOWNLOADING_CAPTION);
     ReplaceAll(title, L"[PRODUCTNAME]", data.DisplayName);
     std::wstring second;
-    if (data.SystemComponent) second = LoadResourceText(381);
-    if (data.OrvaComponent) second = LoadResourceText(382);
+    if (data.SystemComponent) second = LoadResourceText(IDS_SYSTEM_COMPONENT_CAPTION);
+    if (data.OrvaComponent) second = LoadResourceText(IDS_ORVA_COMPONENT_CAPTION);
     ReplaceAll(second, L"[PRODUCTNAME]", data.DisplayName);
     pages.SetProgressCaptions(title, second);
-    pages.SetStepText(StepCounterText(StepKind::Download, LoadResourceText(147), data.DisplayName));
+    pages.SetStepText(StepCounterText(StepKind::Download, LoadResourceText(IDS_DOWNLOADING_CAPTION), data.DisplayName));
     SetProgress(0);
 }
 
@@ -236,11 +227,11 @@ void CMainDlg::OnRequestFinished(FCHttpRequest& request) {
     }
     LogDebug(L"File %s, Http response Code %d:\r\n", target.path.c_str(), response.statusCode);
     const bool writes = target.mode == kModeConfiguration || target.mode == kModeSelfUpdate ||
-                        (target.mode == kModePackage && target.fileHandle != INVALID_HANDLE_VALUE);
+                        (target.mode == kModePackage && request.File() != INVALID_HANDLE_VALUE);
     if (writes) {
         std::string bytes;
         request.TakeReceivedData(bytes);
-        WriteBytes(target.fileHandle, bytes);
+        WriteBytes(request.File(), bytes);
     }
     CloseTransferFile(request);
     if (!target.notify) return;
@@ -268,14 +259,14 @@ void CMainDlg::OnTransferTick() {
         const int64_t offset = static_cast<int64_t>(target.resumeOffset);
         const int percent = static_cast<int>((offset + request->received) * 100 / (length + offset)) % 100;
         SetProgress(target.mode == kModeSelfUpdate ? percent : percent / 2);
-        if (!currentAction.id.empty()) ReplyToHub(5, currentAction.id, percent);
+        if (!currentAction.id.empty()) ReplyToHub(hub::kReplyDownloadProgress, currentAction.id, percent);
     }
     const bool writes = target.mode == kModeConfiguration ||
-                        (target.mode == kModePackage && target.fileHandle != INVALID_HANDLE_VALUE);
+                        (target.mode == kModePackage && request->File() != INVALID_HANDLE_VALUE);
     if (writes) {
         std::string bytes;
         request->TakeReceivedData(bytes);
-        WriteBytes(target.fileHandle, bytes);
+        WriteBytes(request->File(), bytes);
     }
 }
 
@@ -285,7 +276,7 @@ void CMainDlg::OnDownloadSucceeded() {
         LogDebug(L"Download Succ - ini file.\r\n");
         retryCount = 0;
         ::PostMessageW(hwnd_, WM_STEP_BUILD_LIST, 0, 0);
-        ReplyToHub(6, currentAction.id, 0);
+        ReplyToHub(hub::kReplyDownloadSucceeded, currentAction.id, 0);
         Continue();
         return;
     }
@@ -298,7 +289,7 @@ void CMainDlg::OnDownloadSucceeded() {
             LogDebug(L"Download Succ - MD5 validated.\r\n");
             SetProgress(50);
             retryCount = 0;
-            ReplyToHub(6, currentAction.id, 0);
+            ReplyToHub(hub::kReplyDownloadSucceeded, currentAction.id, 0);
         } else {
             Errors().Add(L"MD5 validate failed");
             LogDebug(L"Download Succ - MD5 validate failed.\r\n");
@@ -311,7 +302,7 @@ void CMainDlg::OnDownloadSucceeded() {
     } else {
         LogDebug(L"Download Succ - No MD5.\r\n");
         SetProgress(50);
-        ReplyToHub(6, currentAction.id, 0);
+        ReplyToHub(hub::kReplyDownloadSucceeded, currentAction.id, 0);
     }
     Continue();
 }
@@ -338,7 +329,7 @@ void CMainDlg::HandlePackageFailure(bool verification, int status) {
             for (auto it = actionList.begin(); it != actionList.end();) {
                 it = it->id == id ? actionList.erase(it) : it + 1;
             }
-            ReplyToHub(7, id, 0);
+            ReplyToHub(hub::kReplyDownloadFailed, id, 0);
         } else {
             lastStepSucceeded = 0;
             actionList.clear();
@@ -347,7 +338,7 @@ void CMainDlg::HandlePackageFailure(bool verification, int status) {
         }
         return;
     }
-    std::wstring text = LoadResourceText(verification ? kVerifyFailedText : kDownloadFailedText);
+    std::wstring text = LoadResourceText(verification ? IDS_VERIFY_FAILED : IDS_DOWNLOAD_FAILED);
     ReplaceAll(text, L"[COMPONENT]", currentAction.download_data.DisplayName);
     const bool armed = verification || status < 400;
     if (RetryPopup(text, L"Orva Installer", armed, false) == 1) {
@@ -366,7 +357,7 @@ void CMainDlg::HandlePackageFailure(bool verification, int status) {
 void CMainDlg::OnIniDownloadFailed(int status) {
     const bool armed = status < 400 && retryCount < DownloadRetrySettings().limit;
     Statistics().downloadSucceeded = false;
-    if (RetryPopup(LoadResourceText(kConfigurationFailedText), L"Orva Installer", armed, false) == 1) {
+    if (RetryPopup(LoadResourceText(IDS_CONFIGURATION_FAILED), L"Orva Installer", armed, false) == 1) {
         ++retryCount;
         actionList.clear();
         actionList.push_back(iniAction);
@@ -383,8 +374,8 @@ int CMainDlg::RetryPopup(const std::wstring& message, const std::wstring& title,
     if (Options().silent == 1) return 0;
     retryDialog_.message = message;
     retryDialog_.title = title;
-    retryDialog_.okText = LoadResourceText(kRetryText);
-    retryDialog_.cancelText = LoadResourceText(kCancelText);
+    retryDialog_.okText = LoadResourceText(IDS_RETRY);
+    retryDialog_.cancelText = LoadResourceText(IDS_CANCEL);
     retryDialog_.language = selectedLanguage;
     retryDialog_.showHelp = showHelp;
     retryCountdown_ = DownloadRetrySettings().intervalSeconds;
@@ -408,7 +399,7 @@ void CMainDlg::OnRetryCountdownTick() {
         return;
     }
     wchar_t text[128];
-    std::swprintf(text, 128, L"%ls (%ds)", LoadResourceText(kRetryText).c_str(), retryCountdown_);
+    std::swprintf(text, 128, L"%ls (%ds)", LoadResourceText(IDS_RETRY).c_str(), retryCountdown_);
     ::SetDlgItemTextW(dialog, IDOK, text);
     --retryCountdown_;
 }

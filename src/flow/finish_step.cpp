@@ -5,16 +5,17 @@
 
 #include <vector>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "flow/launch_application.h"
+#include "flow/hub_protocol.h"
 #include "flow/main_dlg.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/uninstall_registration.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
 #include "ui/message_dialogs.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 
@@ -60,27 +61,27 @@ void CMainDlg::OnFinishedStep() {
 
     PageTexts texts;
     if (options.uninstallMode == 1) {
-        texts.title = LoadResourceText(354);
-        texts.text = LoadResourceText(355);
+        texts.title = LoadResourceText(IDS_UNINSTALL_COMPLETE_TITLE);
+        texts.text = LoadResourceText(IDS_UNINSTALL_COMPLETE_TEXT);
     } else if (HasHubOnlyMarker(options.installerId)) {
-        texts.title = LoadResourceText(349);
+        texts.title = LoadResourceText(IDS_HUB_COMPLETE_TITLE);
         ReplaceAll(texts.title, L"[ORVAHUB]", L"Orva Hub");
-        texts.text = LoadResourceText(348);
+        texts.text = LoadResourceText(IDS_HUB_COMPLETE_TEXT);
     } else {
-        texts.title = LoadResourceText(350);
+        texts.title = LoadResourceText(IDS_INSTALLATION_COMPLETE_TITLE);
         if (HasScoreMarker(options.installerId)) {
-            texts.text = LoadResourceText(371);
+            texts.text = LoadResourceText(IDS_INSTALLATION_COMPLETE_TEXT);
         } else if (setupValues.launchId == -1 || setupValues.launchId == 213) {
-            texts.text = LoadResourceText(351);
+            texts.text = LoadResourceText(IDS_INSTALLATION_COMPLETE_SIGN_IN);
         } else {
-            texts.text = LoadResourceText(383);
+            texts.text = LoadResourceText(IDS_INSTALLATION_COMPLETE_PLAIN);
             ReplaceAll(texts.text, L"[APPNAME]",
                        setupValues.launchName.empty() ? setupValues.productName : setupValues.launchName);
         }
     }
     // "Start" when the button will start an application, else "Close".
     const bool launches = options.uninstallMode != 1 && (setupValues.launchId > 0 || !setupValues.launchFile.empty());
-    texts.button = LoadResourceText(launches ? 149 : 142);
+    texts.button = LoadResourceText(launches ? IDS_START : IDS_CLOSE);
     pages.ShowCompleted(texts);
     // Only an uninstallation closes by itself; after an installation the window waits for its button.
     if (options.uninstallMode == 1) {
@@ -118,7 +119,7 @@ void CMainDlg::LaunchInstalledApplication() {
 
 void CMainDlg::OnFinishButton() {
     const InstallerOptions& options = Options();
-    ReplyToHub(2, std::wstring(), 0);
+    ReplyToHub(hub::kReplyStartPressed, std::wstring(), 0);
     if (restartRequired == 1 && options.silent == 0 && AskRestartNow(hwnd_)) {
         RestartWindows();
         CloseAndQuit(0);

@@ -4,15 +4,15 @@
 
 #include <cstdio>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "config/hub_actions.h"
 #include "config/ini_actions.h"
 #include "config/plan_context.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "res/resource.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 
@@ -83,7 +83,7 @@ void CMainDlg::BuildList() {
     } else {
         if (iniPath.empty()) return;
         actionList = BuildActionsFromIni(iniPath, context, setupValues, installFolder);
-        if (progressMode == 3) ShowSuiteProgressCaptions();
+        if (progressMode == kProgressPageWithoutCaptions) ShowSuiteProgressCaptions();
     }
 
     int index = 0;
@@ -98,10 +98,10 @@ void CMainDlg::BuildList() {
 void CMainDlg::ShowSuiteProgressCaptions() {
     std::wstring title = LoadResourceText(IDS_PROGRESS_CAPTION);
     ReplaceAll(title, L"[PRODUCTNAME]", setupValues.productName);
-    std::wstring text = LoadResourceText(347);
+    std::wstring text = LoadResourceText(IDS_PLEASE_WAIT_TEXT);
     ReplaceAll(text, L"[PRODUCTNAME]", setupValues.productName);
     pages.SetProgressCaptions(title, text);
-    progressMode = 1;
+    progressMode = kProgressInstalling;
 }
 
 void CMainDlg::Continue() {
@@ -150,16 +150,16 @@ std::wstring CMainDlg::StepCounterText(StepKind kind, const std::wstring& captio
 void CMainDlg::OnErrorPageStep() {
     PageTexts texts;
     // The page's title repeats its button: "Send report".
-    texts.button = LoadResourceText(141);
+    texts.button = LoadResourceText(IDS_SEND_REPORT);
     texts.title = texts.button;
     std::wstring product = setupValues.productName;
     if (product.empty()) {
         product = currentAction.download_data.DisplayName.empty() ? currentAction.install_data.DisplayName
                                                                    : currentAction.download_data.DisplayName;
     }
-    std::wstring text = LoadResourceText(221);
+    std::wstring text = LoadResourceText(IDS_INSTALL_FAILED);
     ReplaceAll(text, L"[PRODUCTNAME]", product);
-    texts.text = text + LoadResourceText(370);
+    texts.text = text + LoadResourceText(IDS_ONLINE_FAQ_LINK);
     pages.ShowError(texts);
     if (Options().silent == 1) {
         ::DestroyWindow(hwnd_);
@@ -170,7 +170,7 @@ void CMainDlg::OnErrorPageStep() {
 void CMainDlg::OnReportEnded() {
     if (currentAction.type == kActionSendReport) {
         PageTexts texts;
-        texts.button = LoadResourceText(142);
+        texts.button = LoadResourceText(IDS_CLOSE);
         pages.ShowReportResult(texts);
     }
     Continue();
@@ -197,7 +197,7 @@ void CMainDlg::OnCloseCountdownTick() {
 }
 
 void CMainDlg::ShowCloseCountdown() {
-    std::wstring text = LoadResourceText(356);
+    std::wstring text = LoadResourceText(IDS_CLOSE_COUNTDOWN);
     ReplaceAll(text, L"[30]", std::to_wstring(closeCountdown));
     pages.ShowCountdown(text);
 }

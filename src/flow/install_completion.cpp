@@ -6,16 +6,17 @@
 
 #include <cwchar>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "config/hotfix_query.h"
 #include "config/system_checks.h"
+#include "flow/hub_protocol.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "telemetry/usage_statistics.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 #include "res/resource.h"
 
 namespace orva {
@@ -27,9 +28,6 @@ namespace {
 constexpr int kUpdateNotApplicable = static_cast<int>(0x80240017);
 constexpr int kAnotherInstallRunning = 1618;  // ERROR_INSTALL_ALREADY_RUNNING
 
-constexpr unsigned kAnotherInstallRunningText = 150;
-constexpr unsigned kInstallFailedText = 221;
-constexpr unsigned kRuntimeNeedsUpdateText = 328;
 
 // Microsoft's article on the update the runtime redistributable needs on Windows 8.1.
 constexpr wchar_t kRuntimeUpdateArticle[] = L"https://support.microsoft.com/help/2919355";
@@ -101,7 +99,7 @@ void CMainDlg::OnInstallComplete(int status, int exitCode) {
     if (!::IsWindow(hwnd_)) return;
 
     if (currentAction.type == kActionUninstall) {
-        ReplyToHub(exitCode == 0 ? 14 : 15, currentAction.id, 0);
+        ReplyToHub(exitCode == 0 ? hub::kReplyUninstallSucceeded : hub::kReplyUninstallFailed, currentAction.id, 0);
         // Uninstall actions carry install type 0 but no exit-code table: the prerequisite rules
         // below would count a failed removal as a success.
         lastStepSucceeded = exitCode == 0 ? 1 : 0;
@@ -142,11 +140,11 @@ void CMainDlg::ApplyPrerequisiteExitCode(int exitCode) {
     const auto handling = data.ExitCodes.find(exitCode);
     if (handling != data.ExitCodes.end()) {
         if (handling->second == 0) {
-            ReplyToHub(10, currentAction.id, 0);
+            ReplyToHub(hub::kReplyInstallSucceeded, currentAction.id, 0);
         } else if (handling->second == kExitCodeRestartRequired) {
             LogDebug(L"Install Complete - is restart code.\r\n");
             restartRequired = 1;
-            ReplyToHub(10, currentAction.id, 0);
+            ReplyToHub(hub::kReplyInstallSucceeded, currentAction.id, 0);
         } else if (exitCode != 0) {
             lastStepSucceeded = 0;
             HandleInstallFailure(exitCode);
@@ -167,7 +165,7 @@ void CMainDlg::ApplyPrerequisiteExitCode(int exitCode) {
         HandleInstallFailure(exitCode);
         return;
     }
-    if (Options().daemon == 1 && exitCode == 0) ReplyToHub(10, currentAction.id, 0);
+    if (Options().daemon == 1 && exitCode == 0) ReplyToHub(hub::kReplyInstallSucceeded, currentAction.id, 0);
 }
 
 void CMainDlg::ApplySetupExitCode(int exitCode) {
@@ -180,7 +178,7 @@ void CMainDlg::ApplySetupExitCode(int exitCode) {
         return;
     }
     lastStepSucceeded = 1;
-    ReplyToHub(10, currentAction.id, 0);
+    ReplyToHub(hub::kReplyInstallSucceeded, currentAction.id, 0);
     LogDebug(L"Install Complete.\r\n");
     if (data.Downloaded && FileExists(data.FilePath)) {
         ::DeleteFileW(data.FilePath.c_str());
@@ -193,7 +191,7 @@ void CMainDlg::HandleInstallFailure(int code) {
     SetProgress(0);
     const InstallerOptions& options = Options();
     if (options.daemon == 1) {
-        ReplyToHub(11, currentAction.id, code);
+        ReplyToHub(hub::kReplyInstallFailed, currentAction.id, code);
         return;
     }
 
@@ -209,11 +207,11 @@ void CMainDlg::HandleInstallFailure(int code) {
 
     std::wstring message;
     if (code == kUpdateNotApplicable) {
-        message = LoadResourceText(kRuntimeNeedsUpdateText);
+        message = LoadResourceText(IDS_RUNTIME_NEEDS_UPDATE);
     } else if (code == kAnotherInstallRunning) {
-        message = LoadResourceText(kAnotherInstallRunningText);
+        message = LoadResourceText(IDS_ANOTHER_INSTALL_OR_UPDATE_RUNNING);
     } else {
-        message = LoadResourceText(kInstallFailedText);
+        message = LoadResourceText(IDS_INSTALL_FAILED);
         ReplaceAll(message, L"[PRODUCTNAME]", data.DisplayName);
     }
 

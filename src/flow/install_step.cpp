@@ -3,28 +3,26 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
-#include "flow/error_summary.h"
+#include <memory>
+
+#include "base/installer_log.h"
+#include "base/installer_options.h"
+#include "base/error_summary.h"
 #include "flow/install_progress.h"
+#include "flow/hub_protocol.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "package/install_worker.h"
+#include "base/text_utils.h"
 #include "package/md5.h"
-#include "package/text_utils.h"
 #include "package/uninstall_registration.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 
 namespace {
-
-constexpr unsigned kUninstallCaption = 314;
-constexpr unsigned kSystemComponentCaption = 381;
-constexpr unsigned kOrvaComponentCaption = 382;
-constexpr unsigned kHubDescription = 386;
 
 // A package that this run did not download (a local file named by "url", one in the local
 // "OrvaInstaller" folder beside the executable) stands in for the download: with an "md5" in the
@@ -42,13 +40,23 @@ bool StandInFileMatches(const InstallData& data, bool pump) {
 
 void CMainDlg::StartWorker(LPTHREAD_START_ROUTINE worker) {
     workerThread.reset();
+    // The worker's copy of what it needs, made here on the window's thread.
+    auto start = std::make_unique<WorkerStart>();
+    start->window = hwnd_;
+    start->doneMessage = WM_INSTALL_COMPLETE;
+    start->input.action = currentAction;
+    start->input.installFolder = installFolder;
+    start->input.progressMode = progressMode;
+    start->input.options = Options();
     LogDebug(L"CreateThread");
-    workerThread.reset(::CreateThread(nullptr, 0, worker, this, 0, nullptr));
+    workerThread.reset(::CreateThread(nullptr, 0, worker, start.get(), 0, nullptr));
     if (!workerThread) {
         // Without a worker nobody would ever complete the step: report it as a failed one.
         LogError(L"CreateThread failed (%d).", static_cast<int>(::GetLastError()));
         ::PostMessageW(hwnd_, WM_INSTALL_COMPLETE, 0, static_cast<LPARAM>(-1));
+        return;
     }
+    start.release();  // the thread owns the record now
 }
 
 void CMainDlg::OnInstallStep() {
@@ -65,10 +73,10 @@ void CMainDlg::OnInstallStep() {
     if (currentAction.type == kActionInstallPrerequisite) {
         Statistics().Event("installPrereq");
     } else {
-        if (progressMode == 0 && LowerAscii(data.uninstallId) != L"orva common") ShowSuiteProgressCaptions();
+        if (progressMode == kProgressIdle && LowerAscii(data.uninstallId) != L"orva common") ShowSuiteProgressCaptions();
         Statistics().Event("installApp", WideToUtf8(data.Name));
     }
-    ReplyToHub(8, currentAction.id, 0);
+    ReplyToHub(hub::kReplyInstallBegins, currentAction.id, 0);
     LogDebug(L"Install begin - %s", data.DisplayName.c_str());
 
     StartWorker(data.InstallType == kInstallTypeZip ? UnzipThreadProc : InstallThreadProc);
@@ -76,10 +84,10 @@ void CMainDlg::OnInstallStep() {
 
     std::wstring title = LoadResourceText(IDS_PROGRESS_CAPTION);
     ReplaceAll(title, L"[PRODUCTNAME]", data.DisplayName);
-    if (LowerAscii(data.DisplayName) == L"orva hub") title += L" - " + LoadResourceText(kHubDescription);
+    if (LowerAscii(data.DisplayName) == L"orva hub") title += L" - " + LoadResourceText(IDS_HUB_DESCRIPTION);
     std::wstring second;
-    if (currentAction.SystemComponent) second = LoadResourceText(kSystemComponentCaption);
-    if (currentAction.OrvaComponent) second = LoadResourceText(kOrvaComponentCaption);
+    if (currentAction.SystemComponent) second = LoadResourceText(IDS_SYSTEM_COMPONENT_CAPTION);
+    if (currentAction.OrvaComponent) second = LoadResourceText(IDS_ORVA_COMPONENT_CAPTION);
     ReplaceAll(second, L"[PRODUCTNAME]", data.DisplayName);
     pages.SetProgressCaptions(title, second);
     pages.SetStepText(StepCounterText(StepKind::Install, LoadResourceText(IDS_PROGRESS_CAPTION), data.DisplayName));
@@ -91,12 +99,12 @@ void CMainDlg::OnInstallStep() {
 void CMainDlg::OnUninstallStep() {
     TakeCurrentAction();
     const InstallData& data = currentAction.install_data;
-    ReplyToHub(12, currentAction.id, 0);
+    ReplyToHub(hub::kReplyUninstallBegins, currentAction.id, 0);
     LogDebug(L"UnInstall begin - %s", data.DisplayName.c_str());
 
     StartWorker(UninstallThreadProc);
     SetProgress(0);
-    pages.SetStepText(StepCounterText(StepKind::Uninstall, LoadResourceText(kUninstallCaption), data.DisplayName));
+    pages.SetStepText(StepCounterText(StepKind::Uninstall, LoadResourceText(IDS_UNINSTALL_CAPTION), data.DisplayName));
     installTimerPeriod_ = static_cast<UINT>(data.ProgressTimerMs);
     ::SetTimer(hwnd_, kInstallProgressTimer, installTimerPeriod_, nullptr);
 }

@@ -5,31 +5,28 @@
 // write permission, Windows version), tidies the orvapack application lists, writes the system
 // report and the user's choices, and then hands over to the plan: the configuration, the
 // description of the command line, or the hub's commands.
-//
-// Still to come: the problem report dialog behind the button of the error page, and the
-// partner offer that the welcome page may show.
 #include <windows.h>
 #include <shlobj.h>
 
 #include <cstdint>
 #include <string>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
-#include "app/startup.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "config/system_checks.h"
 #include "flow/disk_space.h"
+#include "flow/hub_protocol.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/orvapack_maintenance.h"
 #include "flow/system_report.h"
 #include "flow/user_choices.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/running_applications.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
 #include "ui/message_dialogs.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 
@@ -37,13 +34,10 @@ namespace {
 
 // The process exit code of a silent installation that stops for lack of space.
 constexpr int kExitNotEnoughSpace = 6016;
-constexpr unsigned int kNotEnoughSpaceText = 251;
-constexpr unsigned int kNoPermissionText = 384;
 constexpr int kLongestTypedFolder = 1024;
 
-// Suite programs still running would hold their files open. The scan finds none until the
-// running-applications check is complete; then a list here goes to CProcessCheckDlg, whose
-// Cancel keeps the window as it is (false) and whose automatic choice closes the programs.
+// Suite programs still running would hold their files open. The scan finds none, so the start
+// always goes on.
 bool RunningAppsAllowStart() {
     RunningAppScanner scanner;
     ScanRunningSuiteApps(scanner);
@@ -85,7 +79,7 @@ void CMainDlg::StartInstallation() {
 
     stepBusy = 0;
     if (options.daemon == 1) {
-        ReplyToHub(1, std::wstring(), 0);  // the hub's commands start the work
+        ReplyToHub(hub::kReplyReady, std::wstring(), 0);  // the hub's commands start the work
         return;
     }
     if (options.uninstallMode == 1 || !options.targetProduct.empty()) {
@@ -102,8 +96,7 @@ bool CMainDlg::OnReportPageButton() {
         ::PostQuitMessage(0);
         return true;
     }
-    // Still to come: the report dialog (CReportDlg) and the type-10 action with its texts. Until
-    // then the button of the error page opens nothing.
+    // On the error page the button opens nothing.
     return true;
 }
 
@@ -135,7 +128,7 @@ bool CMainDlg::EnoughFreeSpace() {
     }
     // Open the settings area so that another folder can be chosen.
     ::PostMessageW(hwnd_, WM_COMMAND, IDC_CUSTOMIZE_BUTTON, 0);
-    StopWithMessage(kNotEnoughSpaceText);
+    StopWithMessage(IDS_NOT_ENOUGH_SPACE);
     return false;
 }
 
@@ -151,7 +144,7 @@ bool CMainDlg::InstallFolderWritable() {
         ::PostQuitMessage(0);
         return false;
     }
-    StopWithMessage(kNoPermissionText);
+    StopWithMessage(IDS_NO_FOLDER_PERMISSION);
     return false;
 }
 

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -3,15 +3,14 @@
 #include <windows.h>
 #include <gdiplus.h>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
-#include "app/startup.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "config/product_selection.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
-#include "package/uninstall_registry.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
+#include "config/uninstall_registry.h"
 #include "res/resource.h"
 
 namespace orva {
@@ -31,6 +30,11 @@ void AllowCopyDataFromLowerIntegrity(HWND hwnd) {
 }
 
 }  // namespace
+
+int& ExitOverride() {
+    static int exitOverride = 0;
+    return exitOverride;
+}
 
 HWND CMainDlg::Create() {
     return ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAINDLG), nullptr, DialogProc,
@@ -159,7 +163,7 @@ void CMainDlg::OnInitDialog() {
     transferId = 0;
     lastStepSucceeded = 0;
     restartRequired = 0;
-    progressMode = 0;
+    progressMode = kProgressIdle;
     settingsIniReady = 0;
     settingsButtonMode = HasSettingsMarker(options.installerId) && options.silent == 0 && options.daemon == 0 &&
                          options.uninstallMode == 0;

@@ -12,7 +12,9 @@
 #include <map>
 #include <string>
 
-#include "app/message_loop.h"
+#include "base/progress_mode.h"
+#include "flow/hub_protocol.h"
+#include "ui/message_loop.h"
 #include "base/unique_handle.h"
 #include "config/action.h"
 #include "config/setup_values.h"
@@ -73,7 +75,7 @@ public:
     int restartRequired = 0;
     // A prerequisite (runtime) failed to install in this run.
     int prerequisiteFailed = 0;
-    int progressMode = 0;
+    int progressMode = kProgressIdle;  // a ProgressMode
     int settingsButtonMode = 0;
     int settingsIniReady = 0;
     int closeCountdown = kCloseCountdownSeconds;
@@ -167,16 +169,18 @@ private:
 
     // hub_channel.cpp.
     BOOL OnCopyData(HWND sender, const COPYDATASTRUCT* data);
-    void ReplyToHub(int code, const std::wstring& id, int value);
+    void ReplyToHub(hub::Reply code, const std::wstring& id, int value);
 
     HWND hwnd_ = nullptr;
     ULONG_PTR gdiplusToken_ = 0;
-    // Open target files of running transfers, by request id.
-    std::map<int, UniqueFile> transferFiles_;
     CErrorDlg retryDialog_;
     int retryCountdown_ = 0;
     // Current period of the install progress timer.
     UINT installTimerPeriod_ = 0;
 };
+
+// The exit code set when the main window is destroyed and by a few closing paths; it wins over
+// the message loop's value.
+int& ExitOverride();
 
 }  // namespace orva

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/package_config_actions.h"
-#include "package/uninstall_registry.h"
-#include "package/version_utils.h"
+#include "config/uninstall_registry.h"
+#include "base/version_utils.h"
 
 namespace orva {
 

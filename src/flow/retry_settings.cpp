@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "net/service_endpoints.h"
 #include "net/web_api_helper.h"

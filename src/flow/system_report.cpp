@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "config/system_checks.h"
-#include "package/file_utils.h"
-#include "package/version_utils.h"
+#include "base/file_utils.h"
+#include "base/version_utils.h"
 
 namespace orva {
 

@@ -9,11 +9,11 @@
 
 #include <memory>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "net/curl_proxy.h"
 #include "net/server_certificate.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 
@@ -35,7 +35,7 @@ struct EasyDeleter {
 struct TransferState {
     HANDLE file = INVALID_HANDLE_VALUE;
     const CurlProgressSink* sink = nullptr;
-    volatile LONG* cancelled = nullptr;
+    const std::atomic<bool>* cancelled = nullptr;
     int lastPosted = -1;
     bool writeFailed = false;
 };
@@ -57,7 +57,7 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* context) {
 
 int ReportProgress(void* context, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* state = static_cast<TransferState*>(context);
-    if (state->cancelled != nullptr && *state->cancelled != 0) return 1;
+    if (state->cancelled != nullptr && state->cancelled->load()) return 1;
     const int value = FallbackProgressValue(total, now);
     // One post per new value: the owner's queue is not flooded by libcurl's frequent calls.
     if (value >= 0 && value != state->lastPosted && state->sink != nullptr && *state->sink) {
@@ -132,7 +132,7 @@ int FallbackProgressValue(int64_t total, int64_t received) {
 }
 
 int CurlDownload(const std::wstring& url, const std::wstring& path, const CurlProgressSink& sink,
-                 volatile LONG* cancelled) {
+                 const std::atomic<bool>* cancelled) {
     EnsureCurlGlobalInit();
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) return 0;
@@ -180,7 +180,7 @@ int CurlDownload(const std::wstring& url, const std::wstring& path, const CurlPr
 
     std::string redirectUrl;
     for (int attempt = 1; responseCode == kRedirectStatus && attempt <= kMaxRedirectAttempts; ++attempt) {
-        if (cancelled != nullptr && *cancelled != 0) break;
+        if (cancelled != nullptr && cancelled->load()) break;
         char* effective = nullptr;
         curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
         if (effective == nullptr) break;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,9 +18,9 @@ using CurlProgressSink = std::function<void(int value)>;
 // attempt; 0 when no response arrived or the transfer did not complete (cut, timeout, write
 // error, certificate refused). A 302 answer is asked again at its effective URL, at most 10
 // more times. TLS peers are verified against the Windows certificate store, with the host name.
-// `cancelled`, when given, ends the transfer as soon as it becomes non-zero.
+// `cancelled`, when given, ends the transfer as soon as it becomes true.
 int CurlDownload(const std::wstring& url, const std::wstring& path, const CurlProgressSink& sink,
-                 volatile LONG* cancelled = nullptr);
+                 const std::atomic<bool>* cancelled = nullptr);
 
 // The value the progress sink gets for these byte counts, or -1 when nothing is posted: with a
 // known total, p = received * 100 / total (truncated), taken modulo 100; p / 2 when p is not 0.

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "net/curl_download.h"
 #include "net/curl_proxy.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 
@@ -30,6 +30,8 @@ HANDLE StartThread(unsigned(__stdcall* proc)(void*), void* argument) {
 
 FCHttpRequest::FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& requestHeader)
     : id(requestId), eventWindow(eventWnd), header(requestHeader), startTick(::GetTickCount()) {
+    if (header.target.fileHandle != nullptr) file_.store(header.target.fileHandle);
+    header.target.fileHandle = INVALID_HANDLE_VALUE;
     // Split the URL: scheme, host, port, and the path with its query.
     const DWORD capacity = static_cast<DWORD>(header.url.size() + 8);
     std::vector<wchar_t> hostBuffer(capacity), pathBuffer(capacity), extraBuffer(capacity);
@@ -79,12 +81,18 @@ FCHttpRequest::FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& 
 FCHttpRequest::~FCHttpRequest() {
     if (header.timeoutMs != 0) ::KillTimer(eventWindow, static_cast<UINT_PTR>(id));
     request.reset();
-    connection.reset(::InterlockedExchangePointer(const_cast<void**>(&connectedHandle_), nullptr));
+    connection.reset(connectedHandle_.exchange(nullptr));
     connection.reset();
     session.reset();
+    CloseFile();
 }
 
 void FCHttpRequest::TakeReceivedData(std::string& out) { buffer.TakeAll(out); }
+
+void FCHttpRequest::CloseFile() {
+    const HANDLE file = file_.exchange(INVALID_HANDLE_VALUE);
+    if (file != nullptr && file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+}
 
 unsigned __stdcall FCHttpRequest::ConnectThreadProc(void* self) {
     static_cast<FCHttpRequest*>(self)->RunConnect();
@@ -102,16 +110,16 @@ void FCHttpRequest::Notify(LPARAM event) {
 
 void FCHttpRequest::RunConnect() {
     void* handle = nullptr;
-    if (aborted_ == 0) {
+    if (!aborted_) {
         handle = ::InternetConnectW(connectSession_, host.c_str(), port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     }
-    ::InterlockedExchangePointer(const_cast<void**>(&connectedHandle_), handle);
+    connectedHandle_.store(handle);
     Notify(kEventConnected);
 }
 
 void FCHttpRequest::OnConnected() {
     connectThread.reset();
-    connection.reset(::InterlockedExchangePointer(const_cast<void**>(&connectedHandle_), nullptr));
+    connection.reset(connectedHandle_.exchange(nullptr));
 
     DWORD flags = header.openFlags;
     if (scheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
@@ -141,7 +149,7 @@ DWORD FCHttpRequest::SendRequest() {
     void* body = header.postData.empty() ? nullptr : &header.postData[0];
     const HINTERNET handle = request.get();
     auto send = [&]() -> DWORD {
-        if (aborted_ != 0) return ERROR_INTERNET_OPERATION_CANCELLED;
+        if (aborted_) return ERROR_INTERNET_OPERATION_CANCELLED;
         const BOOL sent = ::HttpSendRequestW(handle, headerText.empty() ? nullptr : headerText.c_str(),
                                              static_cast<DWORD>(headerText.size()), body,
                                              static_cast<DWORD>(header.postData.size()));
@@ -154,7 +162,7 @@ DWORD FCHttpRequest::SendRequest() {
     if (error != 0) {
         LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n", static_cast<int>(error));
     }
-    if (error == kErrorRevocationUnknown && aborted_ == 0) {
+    if (error == kErrorRevocationUnknown && !aborted_) {
         // Only the revocation check is given up; every other certificate check stays.
         DWORD securityFlags = 0;
         DWORD size = sizeof(securityFlags);
@@ -173,7 +181,7 @@ DWORD FCHttpRequest::SendRequest() {
 void FCHttpRequest::RunTransfer() {
     const DWORD error = SendRequest();
     if (error != 0) {
-        if (aborted_ == 0) RunFallback();
+        if (!aborted_) RunFallback();
     } else {
         Notify(kEventHeaders);
         ReadLoop();
@@ -184,8 +192,7 @@ void FCHttpRequest::RunTransfer() {
 void FCHttpRequest::RunFallback() {
     LogDebug(L"Use curl retry! status error:%d", response.statusCode);
     header.target.mode = kModeFallbackDone;
-    const HANDLE file = ::InterlockedExchangePointer(&header.target.fileHandle, INVALID_HANDLE_VALUE);
-    if (file != nullptr && file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    CloseFile();  // the fallback creates the file afresh by its path
     ReadIeProxyForCurl();
     const HWND window = eventWindow;
     CurlProgressSink sink = [window](int value) {
@@ -200,7 +207,7 @@ void FCHttpRequest::ReadLoop() {
     std::vector<char> chunk(kReadChunkBytes);
     BOOL ok = FALSE;
     for (;;) {
-        if (aborted_ != 0) {
+        if (aborted_) {
             ok = FALSE;
             break;
         }
@@ -211,10 +218,10 @@ void FCHttpRequest::ReadLoop() {
             ok = FALSE;
             break;
         }
-        ::InterlockedExchangeAdd64(&received, static_cast<LONGLONG>(read));
+        received += read;
         buffer.WaitWhileFull(kMaxBufferedBytes, &aborted_);
     }
-    readOk = ok;
+    readOk = ok != FALSE;
 }
 
 void FCHttpRequest::QueryResponseInfo() {
@@ -239,7 +246,7 @@ void FCHttpRequest::QueryResponseInfo() {
 }
 
 void FCHttpRequest::Abort() {
-    ::InterlockedExchange(&aborted_, 1);
+    aborted_ = true;
     if (StillRunning(transferThread.get())) {
         request.reset();
     } else if (StillRunning(connectThread.get())) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "base/unique_handle.h"
@@ -37,6 +39,14 @@ public:
     // Replaces `out` with the bytes received and not taken yet.
     void TakeReceivedData(std::string& out);
 
+    // The target file that the owner handed over with the header (DownloadTarget::fileHandle),
+    // or INVALID_HANDLE_VALUE once it is closed. The transfer owns it and closes it exactly
+    // once: on the transfer thread just before the fallback writes the file by its path (that
+    // happens only before the response headers arrived, so never while the owner writes data),
+    // on the owner's thread through CloseFile, or when the transfer is destroyed.
+    HANDLE File() const { return file_.load(); }
+    void CloseFile();
+
     // Owner-thread steps, called by the manager.
     void OnConnected();       // event 0: open the request, start the transfer thread
     void QueryResponseInfo();  // event 1: fill `response`
@@ -54,10 +64,12 @@ public:
     std::wstring path;  // path and query
     WORD port = 0;  // the URL's port (its scheme's default when it names none)
     ResponseInfo response;
-    volatile BOOL readOk = FALSE;
+    // Set by the transfer thread when its read loop ended at the end of the data.
+    std::atomic<bool> readOk{false};
     inner::CReceiveBuffer buffer;
-    // Bytes read so far; 64-bit, since packages may be larger than 4 GiB.
-    volatile LONGLONG received = 0;
+    // Bytes read so far, counted by the transfer thread and read by the owner's timer; 64-bit,
+    // since packages may be larger than 4 GiB.
+    std::atomic<int64_t> received{0};
     UniqueInternet session;
     UniqueInternet connection;
     UniqueInternet request;
@@ -76,12 +88,13 @@ private:
 
     // Set by Abort before any handle is closed: the worker threads stop touching handles and
     // an aborted transfer never starts the fallback.
-    volatile LONG aborted_ = 0;
+    std::atomic<bool> aborted_{false};
     // The session handle as the connect thread uses it (Abort may close `session` meanwhile).
     void* connectSession_ = nullptr;
     // The connection handle as the connect thread produced it, handed to `connection` on the
     // owner's thread.
-    void* volatile connectedHandle_ = nullptr;
+    std::atomic<void*> connectedHandle_{nullptr};
+    std::atomic<HANDLE> file_{INVALID_HANDLE_VALUE};
 };
 
 }  // namespace orva

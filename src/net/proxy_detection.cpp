@@ -4,7 +4,7 @@
 #include <winhttp.h>
 
 #include "base/unique_handle.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -54,13 +54,13 @@ size_t CReceiveBuffer::Size() {
     return data_.size();
 }
 
-void CReceiveBuffer::WaitWhileFull(size_t limit, volatile LONG* cancelled) {
+void CReceiveBuffer::WaitWhileFull(size_t limit, const std::atomic<bool>* cancelled) {
     for (;;) {
         {
             Scope lock(*this);
             if (!takenBefore_ || data_.size() <= limit) return;
         }
-        if (cancelled != nullptr && *cancelled != 0) return;
+        if (cancelled != nullptr && cancelled->load()) return;
         if (taken_ == nullptr) {
             ::Sleep(50);
         } else {

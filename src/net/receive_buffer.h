@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 namespace orva {
@@ -53,9 +54,9 @@ public:
     size_t Size();
 
     // Blocks the appending thread while more than `limit` bytes wait to be taken, until the
-    // owner takes some or `cancelled` becomes non-zero. Only an owner that has taken data
+    // owner takes some or `cancelled` becomes true. Only an owner that has taken data
     // before is waited for: one that takes everything at the end is never blocked on.
-    void WaitWhileFull(size_t limit, volatile LONG* cancelled);
+    void WaitWhileFull(size_t limit, const std::atomic<bool>* cancelled);
 
 private:
     std::string data_;

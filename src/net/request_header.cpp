@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "net/proxy_detection.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

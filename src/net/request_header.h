@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -17,17 +18,30 @@ enum DownloadMode : int {
     kModeSelfUpdate = 6,
 };
 
+// An int that one thread writes while another reads it; a copy takes the value it has then.
+struct SharedInt : std::atomic<int> {
+    using std::atomic<int>::operator=;
+    SharedInt(int value = 0) : std::atomic<int>(value) {}
+    SharedInt(const SharedInt& other) : std::atomic<int>(other.load()) {}
+    SharedInt& operator=(const SharedInt& other) {
+        store(other.load());
+        return *this;
+    }
+};
+
 // The owner's description of what to do with the result. The engine itself reads only `path`,
 // `fileHandle` and `mode`; the rest is for the owner's callbacks.
 struct DownloadTarget {
-    int mode = 0;
+    // A DownloadMode; the transfer thread sets kModeFallbackDone while the owner's timer reads it.
+    SharedInt mode = 0;
     std::wstring path;
     UINT doneMessage = static_cast<UINT>(-1);
     UINT failMessage = static_cast<UINT>(-1);
     int notify = 0;
     uint64_t resumeOffset = 0;
-    // Open handle of `path`, created by the owner. The engine closes it (and sets it to
-    // INVALID_HANDLE_VALUE) before its fallback writes the file.
+    // Open handle of `path`, created by the owner and handed over with the request: the
+    // transfer takes it when it is made (FCHttpRequest::File) and is its only owner from then on;
+    // its own copy of this field is INVALID_HANDLE_VALUE.
     HANDLE fileHandle = nullptr;
 };
 

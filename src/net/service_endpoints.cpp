@@ -1,9 +1,9 @@
 #include "net/service_endpoints.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "net/hub_settings.h"
-#include "package/text_utils.h"
-#include "package/version_utils.h"
+#include "base/text_utils.h"
+#include "base/version_utils.h"
 
 namespace orva {
 

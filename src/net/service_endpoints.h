@@ -1,5 +1,5 @@
 // Addresses of the maker's web service and of the ticket service, built from the settings
-// module (app/settings.h: the service origin, which an administrator may override, and the
+// module (base/settings.h: the service origin, which an administrator may override, and the
 // ticket origin) and the hub settings file. The statistics base is the service origin.
 #pragma once
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "net/proxy_detection.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "package/package_config_actions.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/installer_log.h"
-#include "package/file_utils.h"
+#include "base/installer_log.h"
+#include "base/file_utils.h"
 #include "package/package_config_actions.h"
 
 namespace orva {

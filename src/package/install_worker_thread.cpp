@@ -1,19 +1,15 @@
-#include "app/installer_log.h"
-#include "flow/main_dlg.h"
-#include "flow/main_dlg_messages.h"
+#include <memory>
+
+#include "base/installer_log.h"
 #include "package/install_worker.h"
 
 namespace orva {
 
-DWORD RunInstallWorker(LPVOID mainDlg, const wchar_t* name, WorkerResult (*work)(const WorkerInput&)) {
+DWORD RunInstallWorker(LPVOID start, const wchar_t* name, WorkerResult (*work)(const WorkerInput&)) {
     LogDebug(L"%s Enter", name);
-    auto* dlg = static_cast<CMainDlg*>(mainDlg);
-    WorkerInput input;
-    input.action = dlg->currentAction;
-    input.installFolder = dlg->installFolder;
-    input.progressMode = dlg->progressMode;
-    const WorkerResult result = work(input);
-    ::PostMessageW(dlg->hwnd(), WM_INSTALL_COMPLETE, static_cast<WPARAM>(result.status),
+    const std::unique_ptr<WorkerStart> record(static_cast<WorkerStart*>(start));
+    const WorkerResult result = work(record->input);
+    ::PostMessageW(record->window, record->doneMessage, static_cast<WPARAM>(result.status),
                    static_cast<LPARAM>(result.result));
     LogDebug(L"%s Leave", name);
     return 0;

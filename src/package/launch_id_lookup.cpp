@@ -2,10 +2,10 @@
 #include <ctime>
 #include <optional>
 
-#include "package/file_utils.h"
-#include "package/registry_utils.h"
+#include "base/file_utils.h"
+#include "base/registry_utils.h"
 #include "package/uninstall_registration.h"
-#include "package/uninstall_registry.h"
+#include "config/uninstall_registry.h"
 
 namespace orva {
 

@@ -1,11 +1,11 @@
 // UninstallMsi: removes a Windows Installer product named by product code or display name.
 #include <windows.h>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "package/package_config_actions.h"
-#include "package/registry_utils.h"
-#include "package/uninstall_registry.h"
+#include "base/registry_utils.h"
+#include "config/uninstall_registry.h"
 
 namespace orva {
 

@@ -5,7 +5,7 @@
 
 #include "base/outside_text.h"
 #include "package/package_config.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -1,10 +1,10 @@
 // The command phases: "beforeinstall", "afterinstall", "beforeuninstall", "afteruninstall".
-#include "app/installer_log.h"
-#include "package/file_utils.h"
+#include "base/installer_log.h"
+#include "base/file_utils.h"
 #include "package/package_config.h"
 #include "package/package_config_actions.h"
 #include "package/package_config_items.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "package/aes_cbc.h"
 
 namespace orva {

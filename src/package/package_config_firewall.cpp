@@ -3,7 +3,7 @@
 #include <netfw.h>
 #include <oleauto.h>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "package/package_config.h"
 #include "package/package_config_actions.h"

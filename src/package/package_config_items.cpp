@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -1,5 +1,5 @@
 // The "registertype" section: file associations through the command processor's ftype and assoc.
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "package/package_config.h"
 #include "package/package_config_actions.h"
 #include "package/package_config_items.h"

@@ -1,13 +1,13 @@
 // The "registry" section: values written on install, values or keys removed on uninstall.
 #include <windows.h>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "package/package_config.h"
 #include "package/package_config_actions.h"
 #include "package/package_config_items.h"
-#include "package/text_utils.h"
-#include "package/version_utils.h"
+#include "base/text_utils.h"
+#include "base/version_utils.h"
 
 namespace orva {
 

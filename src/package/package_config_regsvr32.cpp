@@ -1,8 +1,8 @@
 // The "regsvr32" section: COM servers registered on install, unregistered (and optionally
 // deleted) on uninstall.
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "config/system_checks.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/package_config.h"
 #include "package/package_config_actions.h"
 #include "package/package_config_items.h"

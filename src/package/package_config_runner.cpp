@@ -2,13 +2,13 @@
 // variables and runs the sections in their fixed order.
 #include <windows.h>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/outside_text.h"
 #include "base/unique_handle.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/package_config.h"
 #include "package/package_config_crypto.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

@@ -1,6 +1,6 @@
 // The "service" section: Windows services created and started on install, stopped and deleted
 // on uninstall, through sc and net.
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "package/package_config.h"
 #include "package/package_config_actions.h"
 #include "package/package_config_items.h"

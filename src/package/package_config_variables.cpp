@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cwchar>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "config/system_checks.h"
 #include "package/package_config.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

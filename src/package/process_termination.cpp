@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "package/package_config_actions.h"
 

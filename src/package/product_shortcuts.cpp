@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/outside_text.h"
-#include "package/file_utils.h"
-#include "package/registry_utils.h"
+#include "base/file_utils.h"
+#include "base/registry_utils.h"
 #include "package/shortcuts.h"
-#include "package/text_utils.h"
-#include "package/uninstall_registry.h"
+#include "base/text_utils.h"
+#include "config/uninstall_registry.h"
 
 namespace orva {
 

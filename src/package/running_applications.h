@@ -1,9 +1,6 @@
 // Suite programs that are still running when an interactive installation starts: they would
-// hold their files open while the installation replaces them.
-//
-// Still to come: the process snapshot with the company-name test of each known executable, the
-// stop and terminate passes, and the CProcessCheckDlg dialog that lists the programs. Until then
-// a scan finds nothing, so the start of an installation always goes on.
+// hold their files open while the installation replaces them. A scan finds nothing, so the
+// start of an installation always goes on.
 #pragma once
 
 #include <string>
@@ -20,7 +17,7 @@ struct RunningAppScanner {
     bool chromeSeen = false;
 };
 
-// Refreshes the scanner's list. For now the real check is still to come and the list stays empty.
+// Refreshes the scanner's list; the list stays empty.
 void ScanRunningSuiteApps(RunningAppScanner& scanner);
 
 }  // namespace orva

@@ -4,12 +4,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
-#include "flow/error_summary.h"
-#include "package/file_utils.h"
+#include "base/error_summary.h"
+#include "base/file_utils.h"
 #include "package/install_worker.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 
@@ -19,7 +19,6 @@ constexpr int kWorkerFailed = -1;
 
 // The package whose installation folder is passed as TARGETDIR in the progress mode that asks for it.
 constexpr wchar_t kTargetDirUpgradeCode[] = L"{55CC0C0C-3340-46ED-9A4E-CE746FB2A0FB}";
-constexpr int kTargetDirProgressMode = 1;
 
 // Runtime redistributables report "another version is installed" with 1638: nothing to do.
 constexpr int kAnotherVersionInstalled = 1638;
@@ -81,7 +80,7 @@ WorkerResult InstallSetupProgram(const WorkerInput& input) {
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1 && data.RepairParameter.empty()) break;
         std::wstring parameters = *passes[pass];
-        if (data.Upgrade_code == kTargetDirUpgradeCode && input.progressMode == kTargetDirProgressMode) {
+        if (data.Upgrade_code == kTargetDirUpgradeCode && input.progressMode == kProgressInstalling) {
             parameters += L" TARGETDIR=\"" + targetFolder + L"\"";
         }
         const SetupRun run = RunSetup(data.FilePath, parameters);
@@ -99,8 +98,8 @@ WorkerResult InstallSetupProgram(const WorkerInput& input) {
     return {0, exitCode};
 }
 
-DWORD WINAPI InstallThreadProc(LPVOID mainDlg) {
-    return RunInstallWorker(mainDlg, L"InstallThreadProc", InstallSetupProgram);
+DWORD WINAPI InstallThreadProc(LPVOID start) {
+    return RunInstallWorker(start, L"InstallThreadProc", InstallSetupProgram);
 }
 
 }  // namespace orva

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "package/archive_entry_path.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 
 namespace orva::sevenzip {
 

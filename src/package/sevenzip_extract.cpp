@@ -2,7 +2,7 @@
 // every item through CArchiveExtractCallback.
 #include "package/sevenzip_extract.h"
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "package/memory_library.h"
 #include "package/sevenzip_callbacks.h"

@@ -1,6 +1,7 @@
 #include "package/shortcut_description.h"
 
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
+#include "res/string_ids.h"
 
 namespace orva {
 
@@ -14,24 +15,24 @@ struct DescriptionRow {
 
 // The suite's product display names, in the order they are tried.
 constexpr DescriptionRow kDescriptionTable[] = {
-    {L"Orva Burn", 335, false},
-    {L"Orva Video Editor", 329, false},
-    {L"Orva Video", 331, true},
-    {L"Orva Editor", 333, false},
-    {L"Orva Player", 332, false},
-    {L"Orva Music Studio", 334, false},
-    {L"Orva Movie Maker", 330, false},
-    {L"Orva Disc Copy", 336, false},
-    {L"Orva Audio Converter", 337, false},
-    {L"Orva Hub", 338, false},
-    {L"Orva Photo Tags", 339, true},
-    {L"Orva Slideshow Maker", 340, false},
-    {L"Orva Screen Recorder", 341, false},
-    {L"Orva Backup", 342, false},
-    {L"Orva Quartz Cast", 343, false},
-    {L"Orva Cover Designer", 344, false},
-    {L"Orva Score", 378, false},
-    {L"Orva Cloud Sync", 379, false},
+    {L"Orva Burn", IDS_DESCRIPTION_BURN, false},
+    {L"Orva Video Editor", IDS_DESCRIPTION_VIDEO_EDITOR, false},
+    {L"Orva Video", IDS_DESCRIPTION_VIDEO, true},
+    {L"Orva Editor", IDS_DESCRIPTION_EDITOR, false},
+    {L"Orva Player", IDS_DESCRIPTION_PLAYER, false},
+    {L"Orva Music Studio", IDS_DESCRIPTION_MUSIC_STUDIO, false},
+    {L"Orva Movie Maker", IDS_DESCRIPTION_MOVIE_MAKER, false},
+    {L"Orva Disc Copy", IDS_DESCRIPTION_DISC_COPY, false},
+    {L"Orva Audio Converter", IDS_DESCRIPTION_AUDIO_CONVERTER, false},
+    {L"Orva Hub", IDS_DESCRIPTION_HUB, false},
+    {L"Orva Photo Tags", IDS_DESCRIPTION_PHOTO_TAGS, true},
+    {L"Orva Slideshow Maker", IDS_DESCRIPTION_SLIDESHOW_MAKER, false},
+    {L"Orva Screen Recorder", IDS_DESCRIPTION_SCREEN_RECORDER, false},
+    {L"Orva Backup", IDS_DESCRIPTION_BACKUP, false},
+    {L"Orva Quartz Cast", IDS_DESCRIPTION_QUARTZ_CAST, false},
+    {L"Orva Cover Designer", IDS_DESCRIPTION_COVER_DESIGNER, false},
+    {L"Orva Score", IDS_DESCRIPTION_SCORE, false},
+    {L"Orva Cloud Sync", IDS_DESCRIPTION_CLOUD_SYNC, false},
 };
 
 bool Matches(const DescriptionRow& row, const std::wstring& name) {

@@ -9,9 +9,9 @@
 #include <shobjidl.h>
 #include <intshcut.h>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/shortcut_description.h"
 
 namespace orva {

@@ -1,11 +1,11 @@
 #include <windows.h>
 
+#include "base/file_utils.h"
 #include "base/outside_text.h"
-#include "package/file_utils.h"
-#include "package/registry_utils.h"
-#include "package/text_utils.h"
+#include "base/registry_utils.h"
+#include "base/text_utils.h"
 #include "package/uninstall_registration.h"
-#include "package/uninstall_registry.h"
+#include "config/uninstall_registry.h"
 
 namespace orva {
 

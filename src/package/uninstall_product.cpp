@@ -3,16 +3,16 @@
 
 #include <vector>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/com_scope.h"
+#include "base/file_utils.h"
 #include "base/outside_text.h"
-#include "package/file_utils.h"
+#include "base/registry_utils.h"
 #include "package/package_config.h"
 #include "package/process_utils.h"
 #include "package/product_shortcuts.h"
-#include "package/registry_utils.h"
 #include "package/uninstall_registration.h"
-#include "package/uninstall_registry.h"
+#include "config/uninstall_registry.h"
 
 namespace orva {
 

@@ -1,11 +1,11 @@
 #include "package/uninstall_registration.h"
 
-#include "app/installer_log.h"
+#include "base/file_utils.h"
+#include "base/installer_log.h"
 #include "base/outside_text.h"
-#include "package/file_utils.h"
-#include "package/registry_utils.h"
-#include "package/uninstall_registry.h"
-#include "package/version_utils.h"
+#include "base/registry_utils.h"
+#include "base/version_utils.h"
+#include "config/uninstall_registry.h"
 
 namespace orva {
 

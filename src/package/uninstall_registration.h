@@ -56,9 +56,9 @@ DWORD UninstallProduct(const std::wstring& uninstallId, const std::wstring& inst
 // not a folder), as long as each has "Orva" or "orva" in its path.
 void RemoveEmptyParentFolders(const std::wstring& path);
 
-// Worker thread of an uninstall step; the argument is the main window. Posts WM_INSTALL_COMPLETE
-// with lParam 0 on success and -1 on failure.
-DWORD WINAPI UninstallThreadProc(LPVOID mainDlg);
+// Worker thread of an uninstall step; the argument is a WorkerStart (install_worker.h) that the
+// thread owns. Posts its done message with lParam 0 on success and -1 on failure.
+DWORD WINAPI UninstallThreadProc(LPVOID start);
 
 // The application registered last for the launch id whose file exists; empty text when none.
 std::wstring GetApplicationPathByLaunchId(int launchId);

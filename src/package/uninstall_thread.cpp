@@ -14,8 +14,8 @@ WorkerResult UninstallCurrentProduct(const WorkerInput& input) {
 
 }  // namespace
 
-DWORD WINAPI UninstallThreadProc(LPVOID mainDlg) {
-    return RunInstallWorker(mainDlg, L"UninstallThreadProc", UninstallCurrentProduct);
+DWORD WINAPI UninstallThreadProc(LPVOID start) {
+    return RunInstallWorker(start, L"UninstallThreadProc", UninstallCurrentProduct);
 }
 
 }  // namespace orva

@@ -2,10 +2,10 @@
 // package's own setup, uninstall registration and shortcuts, in that order.
 #include <objbase.h>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/com_scope.h"
-#include "flow/error_summary.h"
-#include "package/file_utils.h"
+#include "base/error_summary.h"
+#include "base/file_utils.h"
 #include "package/install_worker.h"
 #include "package/product_shortcuts.h"
 #include "package/sevenzip_extract.h"
@@ -87,8 +87,8 @@ WorkerResult InstallZipPackage(const WorkerInput& input) {
     LogDebug(L"unzip to install folder %s", layout.targetFolder.c_str());
 
     const PackageFiles files = FindPackageFiles(layout.targetFolder, layout.topItems, data.checkVersionFile);
-    const int status = RunPackageScripts(files.scripts, data);
-    RunPackageConfigs(files.configs);
+    const int status = RunPackageScripts(files.scripts, data, input.options.useExtension != 0);
+    RunPackageConfigs(files.configs, input.options.useExtension != 0);
     const std::wstring mainFile = files.mainFiles.empty() ? data.checkVersionFile : files.mainFiles.front();
 
     if (!layout.installsInstaller) {
@@ -96,7 +96,7 @@ WorkerResult InstallZipPackage(const WorkerInput& input) {
                                data.RegisterUninstall, layout.multiAction);
     }
     std::vector<std::wstring> links;
-    if (!data.Shortcuts.empty()) links = CreatePackageShortcuts(data, layout.targetFolder, layout.topItems);
+    if (!data.Shortcuts.empty()) links = CreatePackageShortcuts(data, layout.targetFolder, layout.topItems, input.options);
     if (data.HasUrlShortcut) {
         for (std::wstring& link : CreatePackageUrlShortcuts(data, layout.targetFolder, layout.topItems)) {
             links.push_back(std::move(link));
@@ -107,8 +107,8 @@ WorkerResult InstallZipPackage(const WorkerInput& input) {
     return {status, 0};
 }
 
-DWORD WINAPI UnzipThreadProc(LPVOID mainDlg) {
-    return RunInstallWorker(mainDlg, L"UnzipThreadProc", InstallZipPackage);
+DWORD WINAPI UnzipThreadProc(LPVOID start) {
+    return RunInstallWorker(start, L"UnzipThreadProc", InstallZipPackage);
 }
 
 }  // namespace orva

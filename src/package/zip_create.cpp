@@ -6,8 +6,8 @@
 #include <minizip/iowin32.h>
 
 #include "base/unique_handle.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "package/zip_archive.h"
 
 namespace orva {

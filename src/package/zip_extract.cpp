@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "package/archive_entry_path.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "package/zip_archive.h"
 
 namespace orva {

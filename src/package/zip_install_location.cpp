@@ -4,12 +4,12 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include "app/installer_log.h"
-#include "flow/error_summary.h"
+#include "base/installer_log.h"
+#include "base/error_summary.h"
 #include "package/archive_entry_path.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/sevenzip_extract.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "package/uninstall_registration.h"
 #include "package/zip_archive.h"
 

@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "app/installer_log.h"
-#include "package/file_utils.h"
+#include "base/installer_log.h"
+#include "base/file_utils.h"
 #include "package/package_config.h"
 #include "package/process_utils.h"
-#include "package/text_utils.h"
-#include "package/version_utils.h"
+#include "base/text_utils.h"
+#include "base/version_utils.h"
 
 namespace orva {
 

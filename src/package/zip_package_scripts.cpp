@@ -3,9 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
-#include "package/file_utils.h"
+#include "base/installer_log.h"
+#include "base/file_utils.h"
 #include "package/install_worker.h"
 #include "package/package_config.h"
 #include "package/process_utils.h"
@@ -103,8 +102,8 @@ std::wstring ScriptErrorFilePath(const std::wstring& displayName) {
     return PathJoin(TempFolder(), L"temporvapack-" + name + L".log");
 }
 
-int RunPackageScripts(const std::vector<std::wstring>& scripts, const InstallData& data) {
-    std::wstring arguments = Options().useExtension ? L" install ext" : L" install noext";
+int RunPackageScripts(const std::vector<std::wstring>& scripts, const InstallData& data, bool useExtension) {
+    std::wstring arguments = useExtension ? L" install ext" : L" install noext";
     if (!data.CommandLineParameter.empty()) arguments += L" " + data.CommandLineParameter;
     const std::wstring errorFile = ScriptErrorFilePath(data.DisplayName);
     arguments += L" 2> \"" + errorFile + L"\"";
@@ -116,9 +115,8 @@ int RunPackageScripts(const std::vector<std::wstring>& scripts, const InstallDat
     return status;
 }
 
-void RunPackageConfigs(const std::vector<std::wstring>& configs) {
-    const bool registerType = Options().useExtension != 0;
-    for (const std::wstring& config : configs) RunPackageConfig(config, false, registerType);
+void RunPackageConfigs(const std::vector<std::wstring>& configs, bool useExtension) {
+    for (const std::wstring& config : configs) RunPackageConfig(config, false, useExtension);
 }
 
 }  // namespace orva

@@ -23,10 +23,10 @@ PackageFiles FindPackageFiles(const std::wstring& targetFolder, const std::vecto
 // the temporary folder. A script that writes error output runs once more with the system folder
 // appended to PATH. Returns kScriptFailedStatus when a first run ended with a non-zero exit code,
 // else 0.
-int RunPackageScripts(const std::vector<std::wstring>& scripts, const InstallData& data);
+int RunPackageScripts(const std::vector<std::wstring>& scripts, const InstallData& data, bool useExtension);
 
 // Runs each configuration file in install mode; file associations only with useExtension.
-void RunPackageConfigs(const std::vector<std::wstring>& configs);
+void RunPackageConfigs(const std::vector<std::wstring>& configs, bool useExtension);
 
 // "%TEMP%\temporvapack-<display name>.log", where every character of the display name that
 // could leave the temporary folder or change the script's command line becomes "_".

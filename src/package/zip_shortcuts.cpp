@@ -1,11 +1,11 @@
 #include "package/zip_shortcuts.h"
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
+#include "base/file_utils.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
 #include "base/outside_text.h"
-#include "package/file_utils.h"
 #include "package/shortcuts.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 
@@ -29,8 +29,7 @@ PackageFile FindInTopItems(const std::wstring& targetFolder, const std::vector<s
     return {};
 }
 
-bool DesktopShortcutWanted(const InstallData& data, size_t index) {
-    const InstallerOptions& options = Options();
+bool DesktopShortcutWanted(const InstallData& data, size_t index, const InstallerOptions& options) {
     if (!(data.DesktopShortcut || options.desktopShortcutsForAll) || options.noDesktopShortcut) return false;
     return index >= data.ShortcutOptions.size() || data.ShortcutOptions[index] == L"yes";
 }
@@ -53,7 +52,8 @@ bool IsStartMenuSubFolder(const std::wstring& folder) {
 }  // namespace
 
 std::vector<std::wstring> CreatePackageShortcuts(const InstallData& data, const std::wstring& targetFolder,
-                                                 const std::vector<std::wstring>& topItems) {
+                                                 const std::vector<std::wstring>& topItems,
+                                                 const InstallerOptions& options) {
     std::vector<std::wstring> made;
     if (!IsStartMenuSubFolder(data.StartMenuFolder)) {
         LogError(L"unsafe Start menu folder, no shortcuts made: %s", data.StartMenuFolder.c_str());
@@ -68,7 +68,7 @@ std::vector<std::wstring> CreatePackageShortcuts(const InstallData& data, const 
         }
         const PackageFile target = FindInTopItems(targetFolder, topItems, shortcut.second);
         if (target.path.empty()) continue;
-        if (DesktopShortcutWanted(data, i)) {
+        if (DesktopShortcutWanted(data, i, options)) {
             const std::wstring link = CreateDesktopShortcut(target.itemFolder, shortcut.first, target.path);
             if (!link.empty()) made.push_back(link);
         }

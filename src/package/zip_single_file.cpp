@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "app/installer_options.h"
-#include "package/file_utils.h"
+#include "base/installer_options.h"
+#include "base/file_utils.h"
 #include "package/process_utils.h"
-#include "package/version_utils.h"
+#include "base/version_utils.h"
 #include "package/zip_archive.h"
 
 namespace orva {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "app/installer_log.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
+#include "base/installer_log.h"
+#include "base/version_utils.h"
 #include "package/uninstall_registration.h"
-#include "package/version_utils.h"
 #include "package/zip_archive.h"
 
 namespace orva {

@@ -1,8 +1,5 @@
-// Usage events and the outcome report of the run.
-//
-// Still to come with the telemetry work: building measurement-protocol hits into the queue,
-// and preparing, encrypting and posting the outcome report in Send. Until then the flow
-// records its outcome fields here and events are only logged at Debug level.
+// Usage events and the outcome report of the run: the flow records its outcome fields here,
+// and events are logged at Debug level; nothing is sent.
 #pragma once
 
 #include <string>
@@ -15,7 +12,8 @@ public:
     void Event(const std::string& action, const std::string& extra = std::string());
 
     void Arm(bool installing, const std::wstring& productName, const std::wstring& installId);
-    // Sends the outcome report once per arming; false when disabled or nothing is pending.
+    // Marks the outcome report of an arming as done (nothing goes over the network); false when
+    // disabled or nothing is pending.
     bool Send();
 
     bool disabled = false;

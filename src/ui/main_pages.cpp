@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "res/resource.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 
@@ -36,27 +36,27 @@ void MainPages::ShowWelcome(bool uninstall) {
     if (uninstall) {
         state_ = {PageId::UninstallWelcome, LayoutState::Welcome};
         ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
-        SetText(IDC_MAIN_TEXT, LoadResourceText(352));
-        SetText(IDC_INSTALL_BUTTON, LoadResourceText(357));
+        SetText(IDC_MAIN_TEXT, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT));
+        SetText(IDC_INSTALL_BUTTON, LoadResourceText(IDS_UNINSTALL_NOW));
         return;
     }
     state_ = {PageId::InstallWelcome, LayoutState::Welcome};
     ShowOnly({IDC_PAGE_TITLE, IDC_EULA_CAPTION, IDC_INSTALL_TO, IDC_INSTALL_FOLDER, IDC_BROWSE_FOLDER,
               IDC_EULA_ACCEPT, IDC_STATISTICS_OPT_IN, IDC_FILE_ASSOCIATION, IDC_DESKTOP_SHORTCUTS,
               IDC_INSTALL_BUTTON});
-    SetText(IDC_EULA_CAPTION, LoadResourceText(131));
-    SetText(IDC_INSTALL_TO, LoadResourceText(132));
-    SetText(IDC_EULA_ACCEPT, LoadResourceText(129));
-    SetText(IDC_STATISTICS_OPT_IN, LoadResourceText(282));
-    SetText(IDC_FILE_ASSOCIATION, LoadResourceText(327));
-    SetText(IDC_DESKTOP_SHORTCUTS, LoadResourceText(380));
-    SetText(IDC_INSTALL_BUTTON, LoadResourceText(133));
+    SetText(IDC_EULA_CAPTION, LoadResourceText(IDS_EULA_CAPTION));
+    SetText(IDC_INSTALL_TO, LoadResourceText(IDS_INSTALL_TO));
+    SetText(IDC_EULA_ACCEPT, LoadResourceText(IDS_EULA_ACCEPT));
+    SetText(IDC_STATISTICS_OPT_IN, LoadResourceText(IDS_STATISTICS_OPT_IN));
+    SetText(IDC_FILE_ASSOCIATION, LoadResourceText(IDS_FILE_ASSOCIATION));
+    SetText(IDC_DESKTOP_SHORTCUTS, LoadResourceText(IDS_DESKTOP_SHORTCUTS_FOR_ALL));
+    SetText(IDC_INSTALL_BUTTON, LoadResourceText(IDS_INSTALL_NOW));
 }
 
 void MainPages::ShowProgress() {
     state_ = {PageId::Progress, LayoutState::Progress};
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_STEP_TEXT, IDC_PROGRESS_BAR, IDC_PERCENT_TEXT});
-    SetText(IDC_PAGE_TITLE, LoadResourceText(345));
+    SetText(IDC_PAGE_TITLE, LoadResourceText(IDS_WELCOME));
 }
 
 void MainPages::ShowCompleted(const PageTexts& texts) {

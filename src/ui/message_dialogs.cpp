@@ -2,11 +2,11 @@
 
 #include <shellapi.h>
 
-#include "app/installer_options.h"
-#include "app/settings.h"
+#include "base/installer_options.h"
+#include "base/settings.h"
 #include "base/unique_handle.h"
 #include "res/resource.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 
@@ -51,7 +51,7 @@ void CErrorDlg::SetupTexts() {
                                       DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
     }
     ::SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), TRUE);
-    ::SetWindowTextW(link, LoadResourceText(385).c_str());
+    ::SetWindowTextW(link, LoadResourceText(IDS_GET_HELP).c_str());
     ::ShowWindow(link, SW_SHOW);
 }
 
@@ -75,19 +75,19 @@ void CErrorDlg_OS::OnInitHook() {
 }
 
 void CErrorDlg_OS::SetupTexts() {
-    std::wstring text = LoadResourceText(143);
+    std::wstring text = LoadResourceText(IDS_UNSUPPORTED_WINDOWS);
     ReplaceAll(text, L"[PRODUCTNAME]", kCaption);
     ::SetWindowTextW(MessageStatic(hwnd_), text.c_str());
-    SetItemText(hwnd_, IDOK, LoadResourceText(142));
+    SetItemText(hwnd_, IDOK, LoadResourceText(IDS_CLOSE));
     ::SetWindowTextW(hwnd_, kCaption);
 }
 
 CRestartDlg::CRestartDlg() : CPopupDialogBase(IDD_RESTART_DLG) {}
 
 void CRestartDlg::SetupTexts() {
-    SetItemText(hwnd_, IDOK, LoadResourceText(222));
-    SetItemText(hwnd_, IDCANCEL, LoadResourceText(223));
-    SetItemText(hwnd_, IDC_RESTART_TEXT, LoadResourceText(225));
+    SetItemText(hwnd_, IDOK, LoadResourceText(IDS_RESTART_NOW));
+    SetItemText(hwnd_, IDCANCEL, LoadResourceText(IDS_RESTART_LATER));
+    SetItemText(hwnd_, IDC_RESTART_TEXT, LoadResourceText(IDS_RESTART_REQUIRED));
     ::SetWindowTextW(hwnd_, L"");
 }
 
@@ -96,8 +96,8 @@ INT_PTR ConfirmationPopup(HWND owner, const std::wstring& message, const std::ws
     CErrorDlg dialog;
     dialog.message = message;
     dialog.title = title;
-    dialog.okText = LoadResourceText(257);
-    dialog.cancelText = LoadResourceText(256);
+    dialog.okText = LoadResourceText(IDS_OK);
+    dialog.cancelText = LoadResourceText(IDS_CANCEL);
     return dialog.DoModal(owner);
 }
 

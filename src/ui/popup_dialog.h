@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/message_loop.h"
+#include "ui/message_loop.h"
 
 namespace orva {
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "app/installer_options.h"
+#include "app/command_line.h"
 #include "base/unique_handle.h"
 #include "support/clipboard_text.h"
 

@@ -1,4 +1,4 @@
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 
 #include <windows.h>
 
@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/installer_options.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/installer_options.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "support/installer_log_reader.h"
 #include "support/test_process.h"
 

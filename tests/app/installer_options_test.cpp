@@ -1,4 +1,4 @@
-#include "app/installer_options.h"
+#include "app/command_line.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "config/product_selection.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 namespace {

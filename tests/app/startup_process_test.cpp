@@ -9,8 +9,8 @@
 
 #include <regex>
 
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "support/installer_log_reader.h"
 #include "support/registry_fixture.h"
 #include "support/test_process.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "config/action.h"
 #include "config/plan_context.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "support/installer_log_reader.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"

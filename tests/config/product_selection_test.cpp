@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "config/runtime_checks.h"
 #include "config_test_support.h"
 
@@ -10,13 +12,15 @@ namespace {
 
 constexpr wchar_t kTestKey[] = L"SOFTWARE\\OrvaTest\\Checks";
 
-// The test prefix is 64-bit Windows and this program is 32-bit.
+// The test prefix is 64-bit Windows 10 and this program is 32-bit. ORVA_EXPECTED_WINDOWS names
+// another version when the run makes this program see one (config_tests_win7: "7").
 TEST(SystemChecks, BitnessAndWindowsVersionOfThePrefix) {
+    const char* expectedName = std::getenv("ORVA_EXPECTED_WINDOWS");
+    const std::wstring needed = Utf8ToWide(expectedName != nullptr ? expectedName : "10");
     EXPECT_TRUE(IsWow64());
     EXPECT_TRUE(IsWindowsVersionOrGreater(6, 1, 0));
     EXPECT_TRUE(IsWindowsVersionOrGreater(0, 0, 0));
     EXPECT_FALSE(IsWindowsVersionOrGreater(99, 0, 0));
-    EXPECT_FALSE(IsWindowsVersionOrGreater(6, 1, 99));  // no service pack 99 for any version
 
     OSVERSIONINFOEXW real = {};
     real.dwOSVersionInfoSize = sizeof(real);
@@ -28,6 +32,10 @@ TEST(SystemChecks, BitnessAndWindowsVersionOfThePrefix) {
     const DWORD version = real.dwMajorVersion * 100 + real.dwMinorVersion;
     const wchar_t* expected = version >= 1000 ? L"10" : version >= 603 ? L"8.1" : version >= 602 ? L"8" : L"7";
     EXPECT_EQ(CurrentOsName(), expected) << "Windows " << real.dwMajorVersion << "." << real.dwMinorVersion;
+    EXPECT_EQ(CurrentOsName(), needed) << "the Windows version this run needs";
+    EXPECT_EQ(IsWindowsVersionOrGreater(10, 0, 0), needed == L"10");
+    // No service pack 99 of the version itself.
+    EXPECT_FALSE(IsWindowsVersionOrGreater(static_cast<WORD>(real.dwMajorVersion), static_cast<WORD>(real.dwMinorVersion), 99));
 }
 
 TEST(CheckRegistryVersion, VersionTextsOfTheRealRegistry) {

@@ -17,15 +17,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "base/unique_handle.h"
 #include "flow/start_fixtures.h"
-#include "package/file_utils.h"
-#include "package/registry_utils.h"
+#include "base/file_utils.h"
+#include "base/registry_utils.h"
 #include "package/shortcuts.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "package/uninstall_registration.h"
-#include "package/uninstall_registry.h"
+#include "config/uninstall_registry.h"
 #include "support/installer_log_reader.h"
 #include "support/registry_fixture.h"
 #include "support/test_process.h"

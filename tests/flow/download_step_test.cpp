@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/installer_log.h"
-#include "app/installer_options.h"
-#include "app/message_loop.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
+#include "ui/message_loop.h"
 #include "flow/main_dlg.h"
 #include "flow/retry_settings.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/md5.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "support/installer_log_reader.h"
 #include "support/test_service.h"
 #include "support/window_driver.h"
@@ -141,6 +141,21 @@ TEST_F(DownloadStep, FreshDownloadsAreVerifiedAndReusedWithoutARequest) {
     EXPECT_EQ(Requests("a.bin").size(), 1u) << "a verified copy is not downloaded again";
     EXPECT_EQ(Requests("b.bin").size(), 1u);
     EXPECT_NE(test::NewestLogText(kInstallerId).find(L"exists and MD5 is the same."), std::wstring::npos);
+}
+
+// WinINet cannot send, so the fallback writes the package by its path; the step verifies it
+// like any other download and leaves the file free for its next owner.
+TEST_F(DownloadStep, FallbackDownloadIsVerifiedAndTheFileIsFreeAfterwards) {
+    const std::string bytes = Pattern(400000, 9);
+    const Action action = Package("f.bin", bytes);
+    ASSERT_TRUE(service().SetFaults(prefix_ + "/f.bin",
+                                    {{{"when_agent", "VALHTTP"}, {"drop", true}, {"otherwise", {{"rate", 4 * 1024 * 1024}}}}},
+                                    true));
+    Run({action});
+    EXPECT_EQ(FileBytes("f.bin"), bytes);
+    EXPECT_NE(test::NewestLogText(kInstallerId).find(L"Use curl retry!"), std::wstring::npos);
+    UniqueFile again(::CreateFileW(WorkFile("f.bin").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(again) << "nobody holds the package open: " << ::GetLastError();
 }
 
 TEST_F(DownloadStep, PartialFileResumesWithTheRightRange) {

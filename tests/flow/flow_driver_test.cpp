@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/installer_options.h"
-#include "app/message_loop.h"
+#include "base/installer_options.h"
+#include "ui/message_loop.h"
 #include "app/startup.h"
 #include "flow/main_dlg_messages.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "flow/main_window_fixture.h"
 #include "res/resource.h"
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "package/archive_fixtures.h"
-#include "package/file_utils.h"
 #include "package/md5.h"
 #include "package/uninstall_registration.h"
-#include "package/text_utils.h"
 #include "support/installer_log_reader.h"
 #include "support/registry_fixture.h"
 #include "support/scratch_folder.h"

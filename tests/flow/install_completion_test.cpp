@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "flow/main_window_fixture.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/log_capture.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "res/resource.h"
 #include "support/scratch_folder.h"
 #include "support/window_driver.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 namespace {

@@ -23,18 +23,18 @@
 #include "support/clipboard_text.h"
 #include "flow/demo_suite_fixture.h"
 #include "flow/user_choices.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/shortcuts.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "package/uninstall_registration.h"
-#include "package/uninstall_registry.h"
+#include "config/uninstall_registry.h"
 #include "res/resource.h"
 #include "support/installer_log_reader.h"
 #include "support/shell_link_reader.h"
 #include "support/test_process.h"
 #include "support/test_service.h"
 #include "support/window_driver.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "flow/start_fixtures.h"
 #include "flow/user_choices.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
-#include "package/uninstall_registry.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
+#include "config/uninstall_registry.h"
 #include "res/resource.h"
 #include "support/installer_log_reader.h"
 #include "support/scratch_folder.h"

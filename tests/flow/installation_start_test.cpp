@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/installer_options.h"
-#include "app/message_loop.h"
+#include "base/installer_options.h"
+#include "ui/message_loop.h"
 #include "flow/disk_space.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
@@ -19,9 +19,9 @@
 #include "flow/system_report.h"
 #include "flow/user_choices.h"
 #include "flow/start_fixtures.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/log_capture.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "res/resource.h"
 #include "support/scratch_folder.h"
 #include "telemetry/usage_statistics.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/unique_handle.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 namespace {

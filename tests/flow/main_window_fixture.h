@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/installer_options.h"
-#include "app/message_loop.h"
+#include "base/installer_options.h"
+#include "ui/message_loop.h"
 #include "app/startup.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "net/curl_proxy.h"
@@ -17,7 +18,7 @@ using test::TestService;
 
 DWORD WINAPI CancelSoon(void* flag) {
     ::Sleep(500);
-    ::InterlockedExchange(static_cast<volatile LONG*>(flag), 1);
+    static_cast<std::atomic<bool>*>(flag)->store(true);
     return 0;
 }
 
@@ -146,8 +147,8 @@ TEST_F(CurlFallback, AnUnreachableHostGivesZeroWithinTheConnectTimeout) {
 TEST_F(CurlFallback, CancellationEndsTheTransfer) {
     const std::string path = Serve("cancel.bin", test::PatternBytes(1024 * 1024, 15));
     ASSERT_TRUE(service().SetFaults(path, {{{"stall_after", 1000}, {"stall_seconds", 30}}}));
-    volatile LONG cancelled = 0;
-    HANDLE timer = ::CreateThread(nullptr, 0, &CancelSoon, const_cast<LONG*>(&cancelled), 0, nullptr);
+    std::atomic<bool> cancelled{false};
+    HANDLE timer = ::CreateThread(nullptr, 0, &CancelSoon, &cancelled, 0, nullptr);
     const DWORD start = ::GetTickCount();
     EXPECT_EQ(0, CurlDownload(service().HttpUrl(path), scratch_.File(L"out.bin"), nullptr, &cancelled));
     EXPECT_LT(::GetTickCount() - start, 5000u);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -48,22 +49,22 @@ TEST(ReceiveBuffer, AFullBufferHoldsTheWriterUntilTheOwnerTakes) {
     buffer.TakeAll(out);
 
     ASSERT_TRUE(buffer.Append(block.data(), block.size()));
-    volatile LONG cancelled = 0;
-    volatile LONG released = 0;
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> released{false};
     std::thread writer([&] {
         buffer.WaitWhileFull(500, &cancelled);
-        ::InterlockedExchange(&released, 1);
+        released = true;
     });
     ::Sleep(300);
-    EXPECT_EQ(0, released) << "the writer waits while more than the limit is buffered";
+    EXPECT_FALSE(released) << "the writer waits while more than the limit is buffered";
     buffer.TakeAll(out);
     writer.join();
-    EXPECT_EQ(1, released);
+    EXPECT_TRUE(released);
     EXPECT_EQ(block, out);
 
     ASSERT_TRUE(buffer.Append(block.data(), block.size()));
     std::thread cancelledWriter([&] { buffer.WaitWhileFull(500, &cancelled); });
-    ::InterlockedExchange(&cancelled, 1);
+    cancelled = true;
     cancelledWriter.join();  // a cancelled transfer never stays blocked
 }
 

@@ -6,9 +6,9 @@
 
 #include <fstream>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "net/hub_settings.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "support/test_service.h"
 #include "transfer_owner.h"
 

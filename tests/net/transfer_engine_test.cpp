@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/unique_handle.h"
 #include "net/http_request_manager.h"
 #include "net/request_header.h"
 #include "support/test_service.h"
@@ -252,6 +253,43 @@ TEST_F(TransferEngine, SendFailureFallsBackToCurlWhichWritesTheFileAndPostsProgr
     ASSERT_LE(records.size(), 3u);
     for (size_t i = 0; i + 1 < records.size(); ++i) EXPECT_EQ("VALHTTP", test::RecordedHeader(records[i], "User-Agent"));
     EXPECT_NE("VALHTTP", test::RecordedHeader(records.back(), "User-Agent"));
+}
+
+// The transfer owns the target file: the fallback closes it on the transfer thread before curl
+// writes the path, and the owner's close afterwards is a no-op, so a file that was opened in the
+// meantime (and may well have got the freed handle value) stays open and writable.
+TEST_F(TransferEngine, FallbackClosesTheTargetFileExactlyOnce) {
+    const std::string content = test::PatternBytes(4 * 1024 * 1024, 7);
+    const std::string path = Serve("once.bin", content);
+    ASSERT_TRUE(service().SetFaults(
+        path, {{{"when_agent", "VALHTTP"}, {"drop", true}, {"otherwise", {{"rate", 4 * 1024 * 1024}}}}}, true));
+
+    class Owner : public TransferOwner {
+    public:
+        std::wstring otherPath;
+        UniqueFile other;
+        HANDLE fileAtFinish = nullptr;
+
+    protected:
+        void OnRequestFinished(FCHttpRequest& request) override {
+            fileAtFinish = request.File();
+            other.reset(::CreateFileW(otherPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+            TransferOwner::OnRequestFinished(request);  // closes the target through the transfer
+        }
+    } owner;
+    owner.otherPath = scratch_.File(L"other.bin");
+    const std::wstring file = scratch_.File(L"once.bin");
+    const int id = owner.Start(Get(service().HttpUrl(path), file));
+    ASSERT_TRUE(owner.WaitFinished(id, 60000));
+    EXPECT_EQ(kModeFallbackDone, owner.Finished(id)->mode);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, owner.fileAtFinish) << "the fallback has closed the target itself";
+    ASSERT_TRUE(owner.other);
+    DWORD written = 0;
+    EXPECT_TRUE(::WriteFile(owner.other.get(), "still mine", 10, &written, nullptr)) << ::GetLastError();
+    EXPECT_EQ(10u, written);
+    EXPECT_TRUE(::CloseHandle(owner.other.release())) << "closed once, by its own owner";
+    EXPECT_EQ("still mine", test::ReadWholeFile(owner.otherPath));
+    EXPECT_TRUE(test::ReadWholeFile(file) == content);
 }
 
 // Certificates are verified on both stacks: a certificate of the test CA for 127.0.0.1 passes;

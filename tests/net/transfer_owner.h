@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "net/http_request_manager.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "support/test_process.h"
 
 namespace orva::test {
@@ -142,17 +142,14 @@ private:
     static bool TakeInto(FCHttpRequest& request) {
         std::string data;
         request.TakeReceivedData(data);
-        const HANDLE file = request.header.target.fileHandle;
+        const HANDLE file = request.File();
         if (data.empty() || file == nullptr || file == INVALID_HANDLE_VALUE) return false;
         DWORD written = 0;
         ::WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
         return true;
     }
 
-    static void CloseTarget(FCHttpRequest& request) {
-        HANDLE file = ::InterlockedExchangePointer(&request.header.target.fileHandle, INVALID_HANDLE_VALUE);
-        if (file != nullptr && file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
-    }
+    static void CloseTarget(FCHttpRequest& request) { request.CloseFile(); }
 
     HWND owner_ = nullptr;
     std::vector<int> watched_;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "package/package_config_crypto.h"
 
 namespace orva {

@@ -1,4 +1,4 @@
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
 

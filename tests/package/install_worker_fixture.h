@@ -9,11 +9,11 @@
 
 #include "archive_fixtures.h"
 #include "config/action.h"
-#include "flow/error_summary.h"
-#include "package/file_utils.h"
-#include "package/registry_utils.h"
+#include "base/error_summary.h"
+#include "base/file_utils.h"
+#include "base/registry_utils.h"
 #include "package/uninstall_registration.h"
-#include "package/uninstall_registry.h"
+#include "config/uninstall_registry.h"
 #include "support/registry_fixture.h"
 #include "support/scratch_folder.h"
 

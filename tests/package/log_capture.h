@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/installer_log.h"
-#include "package/file_utils.h"
+#include "base/installer_log.h"
+#include "base/file_utils.h"
 #include "support/installer_log_reader.h"
 #include "support/test_process.h"
 

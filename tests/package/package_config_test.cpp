@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "package/package_config_actions.h"
-#include "package/version_utils.h"
+#include "base/version_utils.h"
 #include "package_config_fixture.h"
 
 namespace orva {

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "install_worker_fixture.h"
 #include "log_capture.h"
 #include "package/install_worker.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 namespace {
@@ -49,7 +48,7 @@ TEST(InstallSetupProgram, ExitCodes) {
     for (const auto& c : cases) {
         test::LogCapture log;
         const WorkerResult result =
-            InstallSetupProgram({SetupAction(SetupNamed(folder, c.fileName), c.exitCode), folder.path(), 0});
+            InstallSetupProgram({SetupAction(SetupNamed(folder, c.fileName), c.exitCode), folder.path(), 0, {}});
         EXPECT_EQ(result.status, 0) << WideToUtf8(c.fileName);
         EXPECT_EQ(result.result, c.result) << WideToUtf8(c.fileName) << " " << WideToUtf8(c.exitCode);
         EXPECT_TRUE(log.Has(L"Debug", std::wstring(L"Exec exitcode=") + c.exitCode));
@@ -81,7 +80,7 @@ TEST(InstallSetupProgram, PassesAndTargetDir) {
         action.install_data.Upgrade_code = c.upgradeCode;
         action.install_data.InstallFolder = L"Sub";
         if (c.repair != nullptr) action.install_data.RepairParameter = c.repair + (L" " + Quoted(record));
-        const WorkerResult result = InstallSetupProgram({action, folder.path(), c.progressMode});
+        const WorkerResult result = InstallSetupProgram({action, folder.path(), c.progressMode, {}});
         EXPECT_EQ(result.result, c.result) << c.name;
 
         const std::string lines = test::ReadAllBytes(record);
@@ -100,14 +99,14 @@ TEST(InstallSetupProgram, NothingToRun) {
     {
         Action satisfied = SetupAction(SetupNamed(folder, L"setup.exe"), L"7 " + Quoted(record));
         satisfied.Satisfied = true;
-        const WorkerResult result = InstallSetupProgram({satisfied, folder.path(), 0});
+        const WorkerResult result = InstallSetupProgram({satisfied, folder.path(), 0, {}});
         EXPECT_EQ(result.result, 0);
         EXPECT_FALSE(FileExists(record)) << "the setup ran";
     }
     {
         test::LogCapture log;
         const WorkerResult result =
-            InstallSetupProgram({SetupAction(folder / L"missing.exe", L""), folder.path(), 0});
+            InstallSetupProgram({SetupAction(folder / L"missing.exe", L""), folder.path(), 0, {}});
         EXPECT_EQ(result.result, -1);
         EXPECT_TRUE(log.Has(L"Debug", L"setup file not found " + folder / L"missing.exe"));
     }
@@ -115,7 +114,7 @@ TEST(InstallSetupProgram, NothingToRun) {
         Errors().Clear();
         test::LogCapture log;
         const std::wstring broken = folder.Write(L"broken.exe", "not a program");
-        const WorkerResult result = InstallSetupProgram({SetupAction(broken, L""), folder.path(), 0});
+        const WorkerResult result = InstallSetupProgram({SetupAction(broken, L""), folder.path(), 0, {}});
         EXPECT_NE(result.result, 0);
         EXPECT_TRUE(log.Has(L"Debug", L"ShellExecuteEx Failed, ErrorCode=" + std::to_wstring(result.result)));
         const std::vector<std::wstring> texts = Errors().Texts();
@@ -125,11 +124,12 @@ TEST(InstallSetupProgram, NothingToRun) {
 
 TEST(InstallThreadProc, PostsTheOutcomeToTheWindow) {
     test::ScratchFolder folder(L"setup-thread");
-    CMainDlg dlg;  // no window: the message goes to this thread's queue
-    dlg.currentAction = SetupAction(SetupNamed(folder, L"setup.exe"), L"1641");
-    dlg.installFolder = folder.path();
+    auto* start = new WorkerStart;  // no window: the message goes to this thread's queue
+    start->doneMessage = WM_INSTALL_COMPLETE;
+    start->input.action = SetupAction(SetupNamed(folder, L"setup.exe"), L"1641");
+    start->input.installFolder = folder.path();
     test::LogCapture log;
-    EXPECT_EQ(InstallThreadProc(&dlg), 0u);
+    EXPECT_EQ(InstallThreadProc(start), 0u);
     MSG msg = {};
     ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_INSTALL_COMPLETE, WM_INSTALL_COMPLETE, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 0u);

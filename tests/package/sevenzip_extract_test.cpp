@@ -8,7 +8,7 @@
 
 #include "archive_fixtures.h"
 #include "log_capture.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
 #include "test_archives.h"

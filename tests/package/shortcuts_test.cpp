@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "base/unique_handle.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/shortcut_description.h"
 #include "support/shell_link_reader.h"
 #include "support/test_process.h"
 #include "log_capture.h"
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 namespace orva {
 namespace {

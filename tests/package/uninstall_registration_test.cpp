@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
+#include "package/install_worker.h"
 #include "log_capture.h"
-#include "package/file_utils.h"
-#include "package/registry_utils.h"
-#include "package/text_utils.h"
-#include "package/uninstall_registry.h"
-#include "package/version_utils.h"
+#include "base/file_utils.h"
+#include "base/registry_utils.h"
+#include "base/text_utils.h"
+#include "config/uninstall_registry.h"
+#include "base/version_utils.h"
 #include "support/registry_fixture.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
@@ -418,10 +418,11 @@ TEST(UninstallThreadProc, PostsTheOutcome) {
             AddUninstallThreadProc(kProductId, L"Orva App", scratch / L"App", scratch / L"App\\App.exe", true, true,
                                    false);
         }
-        CMainDlg dlg;  // no window: the message goes to this thread's queue
-        dlg.currentAction.install_data.uninstallId = kProductId;
+        auto* start = new WorkerStart;  // no window: the message goes to this thread's queue
+        start->doneMessage = WM_INSTALL_COMPLETE;
+        start->input.action.install_data.uninstallId = kProductId;
         test::LogCapture log;
-        UninstallThreadProc(&dlg);
+        UninstallThreadProc(start);
         MSG msg = {};
         ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_INSTALL_COMPLETE, WM_INSTALL_COMPLETE, PM_REMOVE)) << c.name;
         EXPECT_EQ(msg.wParam, 0u) << c.name;

@@ -1,8 +1,8 @@
-#include "package/uninstall_registry.h"
+#include "config/uninstall_registry.h"
 
 #include <gtest/gtest.h>
 
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "support/registry_fixture.h"
 
 namespace orva {

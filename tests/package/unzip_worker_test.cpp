@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "install_worker_fixture.h"
 #include "log_capture.h"
@@ -14,7 +13,7 @@
 #include "package/product_shortcuts.h"
 #include "package/sevenzip_extract.h"
 #include "package/shortcuts.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "test_archives.h"
 
 namespace orva {
@@ -56,7 +55,7 @@ TEST(InstallZipPackage, FailuresEndTheInstallation) {
         test::WriteAllBytes(sandbox / L"keep.txt", "keep");
         test::LogCapture log;
         const WorkerResult result =
-            InstallZipPackage({test::ZipAction(c.package, c.displayName, kProductId), inner, 0});
+            InstallZipPackage({test::ZipAction(c.package, c.displayName, kProductId), inner, 0, {}});
         EXPECT_EQ(result.status, 0) << c.name;
         EXPECT_EQ(result.result, c.result) << c.name;
         EXPECT_TRUE(log.Text().find(c.logLine) != std::wstring::npos) << c.name;
@@ -70,11 +69,12 @@ TEST(InstallZipPackage, FailuresEndTheInstallation) {
 
 TEST(UnzipThreadProc, PostsTheOutcomeToTheWindow) {
     test::WorkerSandbox sandbox({kProductId});
-    CMainDlg dlg;  // no window: the message goes to this thread's queue
-    dlg.currentAction = test::ZipAction(sandbox.packages() / L"missing.zip", L"P", kProductId);
-    dlg.installFolder = sandbox.installFolder();
+    auto* start = new WorkerStart;  // no window: the message goes to this thread's queue
+    start->doneMessage = WM_INSTALL_COMPLETE;
+    start->input.action = test::ZipAction(sandbox.packages() / L"missing.zip", L"P", kProductId);
+    start->input.installFolder = sandbox.installFolder();
     test::LogCapture log;
-    EXPECT_EQ(UnzipThreadProc(&dlg), 0u);
+    EXPECT_EQ(UnzipThreadProc(start), 0u);
     MSG msg = {};
     ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_INSTALL_COMPLETE, WM_INSTALL_COMPLETE, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 0u);
@@ -112,7 +112,7 @@ TEST(InstallZipPackage, ShortcutsPointIntoThePackageAndGoWithIt) {
     data.UrlShortcuts = {L"Orva Worker Test Site, https://example.org/orva, a.txt", L"only a name",
                          L"..\\Orva Worker Escape, https://example.org/orva"};
     test::LogCapture log;
-    const WorkerResult result = InstallZipPackage({action, sandbox.installFolder(), 0});
+    const WorkerResult result = InstallZipPackage({action, sandbox.installFolder(), 0, {}});
     EXPECT_EQ(result.result, 0);
 
     EXPECT_TRUE(FileExists(link));

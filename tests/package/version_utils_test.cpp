@@ -1,8 +1,8 @@
-#include "package/version_utils.h"
+#include "base/version_utils.h"
 
 #include <gtest/gtest.h>
 
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
 

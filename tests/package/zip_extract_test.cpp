@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "package/archive_entry_path.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 #include <vector>
 
 #include "archive_fixtures.h"
 #include "log_capture.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/zip_archive.h"
 #include "support/scratch_folder.h"
 #include "test_archives.h"

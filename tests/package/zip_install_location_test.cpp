@@ -10,7 +10,7 @@
 
 #include "install_worker_fixture.h"
 #include "package/install_worker.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "test_archives.h"
 
 namespace orva {
@@ -72,7 +72,7 @@ TEST(InstallZipPackage, LocationRules) {
         }
         const std::wstring location = c.location.find(L':') == std::wstring::npos ? sandbox / c.location : c.location;
 
-        const WorkerResult result = InstallZipPackage({action, sandbox.installFolder(), 0});
+        const WorkerResult result = InstallZipPackage({action, sandbox.installFolder(), 0, {}});
         EXPECT_EQ(result.status, 0) << c.name;
         EXPECT_EQ(result.result, 0) << c.name;
         for (const std::wstring& file : c.files) {

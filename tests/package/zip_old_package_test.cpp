@@ -10,7 +10,7 @@
 #include "install_worker_fixture.h"
 #include "log_capture.h"
 #include "package/install_worker.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 namespace {
@@ -42,7 +42,7 @@ TEST(InstallZipPackage, ReinstallOverALockedOldFolder) {
     const Action action = test::ZipAction(
         sandbox.Package(L"package.zip", {{"Product/orvapack.bat", script}, {"Product/a.txt", "a"}}), L"P",
         kProductId);
-    const WorkerInput input{action, sandbox.installFolder(), 0};
+    const WorkerInput input{action, sandbox.installFolder(), 0, {}};
     ASSERT_EQ(InstallZipPackage(input).result, 0);
     const std::wstring old = sandbox / L"P";
     ASSERT_TRUE(FileExists(old + L"\\a.txt"));

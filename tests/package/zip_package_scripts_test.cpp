@@ -10,7 +10,7 @@
 #include "install_worker_fixture.h"
 #include "log_capture.h"
 #include "package/install_worker.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 #include "support/test_process.h"
 
 namespace orva {
@@ -81,7 +81,7 @@ TEST(InstallZipPackage, ScriptWithErrorOutputRetriesWithSystemFolder) {
                                         L"Worker Script", kProductId);
         action.install_data.CommandLineParameter = L"/extra";
         test::LogCapture log;
-        const WorkerResult result = InstallZipPackage({action, sandbox.installFolder(), 0});
+        const WorkerResult result = InstallZipPackage({action, sandbox.installFolder(), 0, {}});
 
         EXPECT_EQ(result.status, kScriptFailedStatus) << c.name;
         EXPECT_EQ(result.result, 0) << c.name;

@@ -5,10 +5,10 @@
 #include <minizip/unzip.h>
 #include <minizip/iowin32.h>
 
-#include "app/installer_options.h"
+#include "base/installer_options.h"
 #include "archive_fixtures.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "package/zip_archive.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"

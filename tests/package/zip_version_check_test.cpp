@@ -24,7 +24,7 @@ TEST(InstallZipPackage, VersionCheckSkipsOnlyACompleteCopy) {
         kProductId);
     action.install_data.CheckVersion = true;
     action.install_data.checkVersionFile = L"App.exe";
-    const WorkerInput input{action, sandbox.installFolder(), 0};
+    const WorkerInput input{action, sandbox.installFolder(), 0, {}};
     const std::wstring data = sandbox / L"P\\data\\one.txt";
     const std::wstring marker = sandbox / L"P\\marker.txt";
 
@@ -69,7 +69,7 @@ TEST(InstallZipPackage, VersionCheckSkipsOnlyARegisteredCopy) {
     Action action = test::ZipAction(sandbox.Package(L"versioned.zip", {{"Product/App.exe", program}}), L"P", kProductId);
     action.install_data.CheckVersion = true;
     action.install_data.checkVersionFile = L"App.exe";
-    const WorkerInput input{action, sandbox.installFolder(), 0};
+    const WorkerInput input{action, sandbox.installFolder(), 0, {}};
     const std::wstring location = sandbox / L"P";
 
     const struct {

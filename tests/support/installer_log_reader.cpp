@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "base/unique_handle.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "support/test_process.h"
 
 namespace orva::test {

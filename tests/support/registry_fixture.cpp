@@ -1,6 +1,6 @@
 #include "support/registry_fixture.h"
 
-#include "package/uninstall_registry.h"
+#include "config/uninstall_registry.h"
 
 namespace orva::test {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "base/unique_handle.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "support/test_process.h"
 
 namespace orva::test {

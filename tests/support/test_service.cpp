@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/unique_handle.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva::test {
 

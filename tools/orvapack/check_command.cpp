@@ -4,7 +4,7 @@
 #include "commands.h"
 #include "console.h"
 #include "package/package_config_check.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orvapack {
 

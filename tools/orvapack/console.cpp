@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "base/unique_handle.h"
-#include "package/file_utils.h"
-#include "package/text_utils.h"
+#include "base/file_utils.h"
+#include "base/text_utils.h"
 
 namespace orvapack {
 

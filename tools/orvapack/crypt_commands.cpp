@@ -5,11 +5,11 @@
 
 #include "commands.h"
 #include "console.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 #include "package/package_config.h"
 #include "package/package_config_check.h"
 #include "package/package_config_crypto.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orvapack {
 

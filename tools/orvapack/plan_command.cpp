@@ -11,7 +11,7 @@
 #include "config/setup_values.h"
 #include "config/system_checks.h"
 #include "console.h"
-#include "package/file_utils.h"
+#include "base/file_utils.h"
 
 namespace orvapack {
 

@@ -1,4 +1,4 @@
-#include "package/version_utils.h"
+#include "base/version_utils.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <vector>
 
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
 

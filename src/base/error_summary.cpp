@@ -1,4 +1,4 @@
-#include "flow/error_summary.h"
+#include "base/error_summary.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "app/settings.h"
+#include "base/settings.h"
 
-#include "package/registry_utils.h"
+#include "base/registry_utils.h"
 
 #ifndef ORVA_TICKET_CREDENTIAL
 #define ORVA_TICKET_CREDENTIAL ""

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "package/registry_utils.h"
+#include "base/registry_utils.h"
 
 namespace orva {
 

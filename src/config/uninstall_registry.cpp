@@ -1,4 +1,4 @@
-#include "package/uninstall_registry.h"
+#include "config/uninstall_registry.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "package/registry_utils.h"
+#include "base/registry_utils.h"
 
 #include <cwchar>
 

@@ -1,4 +1,4 @@
-#include "ui/ui_strings.h"
+#include "base/ui_strings.h"
 
 #include <windows.h>
 

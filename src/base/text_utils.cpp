@@ -1,4 +1,4 @@
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "app/installer_options.h"
+#include "app/command_line.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -9,19 +9,9 @@
 #include "base/outside_text.h"
 #include "base/unique_handle.h"
 #include "config/product_selection.h"
-#include "package/text_utils.h"
+#include "base/text_utils.h"
 
 namespace orva {
-
-InstallerOptions& Options() {
-    static InstallerOptions options;
-    return options;
-}
-
-int& HubWindow() {
-    static int hubWindow = 0;
-    return hubWindow;
-}
 
 namespace {
 
@@ -92,10 +82,6 @@ bool TakesValue(Switch s) {
 // Leading decimal digits; text without any gives 0.
 int ParseWindowNumber(const std::wstring& text) {
     return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
-}
-
-bool ContainsLower(const std::wstring& installerId, const wchar_t* marker) {
-    return LowerAscii(installerId).find(marker) != std::wstring::npos;
 }
 
 }  // namespace
@@ -197,13 +183,5 @@ void ParseCommandLineText(const wchar_t* commandLine) {
 
     if (options.silent == 0 && options.uninstallMode == 0) TakeHowToHandOver(options);
 }
-
-bool HasSettingsMarker(const std::wstring& installerId) {
-    return ContainsLower(installerId, L"orva365") || ContainsLower(installerId, L"orva20");
-}
-
-bool HasHubOnlyMarker(const std::wstring& installerId) { return ContainsLower(installerId, L"zadodozu"); }
-
-bool HasScoreMarker(const std::wstring& installerId) { return ContainsLower(installerId, L"orvascore"); }
 
 }  // namespace orva

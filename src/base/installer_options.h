@@ -2,11 +2,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace orva {
-
-class ProductSelection;
 
 struct InstallerOptions {
     int uninstallMode = 0;
@@ -31,21 +28,10 @@ struct InstallerOptions {
     int desktopShortcutsForAll = 0;
 };
 
-// Process-wide instances: written once by ParseCommandLine, read everywhere afterwards.
+// Process-wide instances: written once by the command-line parser (app/command_line.h), read
+// everywhere afterwards.
 InstallerOptions& Options();
 int& HubWindow();
-
-// Reads GetCommandLineW and fills Options(), HubWindow() and the exclusion list of
-// Selection(); then takes the how-to hand-over from the clipboard when the run is
-// interactive and installs.
-void ParseCommandLine();
-// The same for a given command line.
-void ParseCommandLineText(const wchar_t* commandLine);
-
-// The walk over already split arguments (argv[0] is the program path and matches nothing).
-// Clipboard-free, so that callers and tests can give any argument list.
-void ParseArguments(const std::vector<std::wstring>& args, InstallerOptions& options, int& hubWindow,
-                    ProductSelection& selection);
 
 // Installer id markers: substrings of the lower-cased installer id that switch behaviour.
 bool HasSettingsMarker(const std::wstring& installerId);     // "orva365" or "orva20"

@@ -1,12 +1,12 @@
-#include "app/installer_log.h"
+#include "base/installer_log.h"
 
 #include <shlwapi.h>
 
 #include <cstdio>
 #include <cwchar>
 
-#include "app/installer_options.h"
-#include "package/file_utils.h"
+#include "base/installer_options.h"
+#include "base/file_utils.h"
 
 namespace orva {
 
