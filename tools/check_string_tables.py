@@ -204,7 +204,7 @@ END
         ("translated bracket token", german(i356='"Schließt in [30 Sekunden]."'), "id 356 placeholders", 1),
         ("duplicated bracket token", german(i140='"[PRODUCTNAME] [PRODUCTNAME]. [DOWNLOAD LINK]"'), "id 140 placeholders", 1),
         ("%d turned into %s", german(i400='"%s (%ss)\\nnochmals"'), "id 400 placeholders", 1),
-        ("printf spec dropped", german(i400='"%s\\nnochmals"'), "id 400 placeholders", 1),
+        ("printf conversion dropped", german(i400='"%s\\nnochmals"'), "id 400 placeholders", 1),
         ("line break dropped", german(i400='"%s (%ds) nochmals"'), "id 400 placeholders", 1),
         ("link closing tag dropped", german(i348='"Fertig. <a>Mehr erfahren..."'), "id 348 placeholders", 1),
         ("empty text", german(i255='""'), "id 255 is empty", 1),
