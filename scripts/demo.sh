@@ -8,10 +8,10 @@
 #   scripts/demo.sh [installer arguments]            installs the demo suite (e.g. /accepteula)
 #   scripts/demo.sh uninstall [installer arguments]  "/uninstall all": removes every product the
 #                                                    installer registered, then shows what remains
-#   scripts/demo.sh hub                              our hub (orvahub.exe) starts the installer as
-#                                                    its worker, installs Orva Music Studio through
-#                                                    the command channel and then removes it,
-#                                                    printing every command and reply
+#   scripts/demo.sh hub                              the demo suite's hub (OrvaLauncher.exe) starts
+#                                                    the installer as its worker, installs Orva
+#                                                    Music Studio through the command channel and
+#                                                    then removes it, printing every command and reply
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVA_BUILD_DIR:-$root/build}"
