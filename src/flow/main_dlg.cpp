@@ -12,12 +12,16 @@
 #include "base/text_utils.h"
 #include "config/uninstall_registry.h"
 #include "res/resource.h"
+#include "telemetry/usage_statistics.h"
 
 namespace orva {
 
 namespace {
 
 constexpr wchar_t kWindowTitle[] = L"Orva Installer " ORVA_VERSION_TEXT_W;
+
+// How long the end of a run waits for the outcome report.
+constexpr DWORD kOutcomeReportWaitMs = 5000;
 
 // Lets the hub's WM_COPYDATA through UIPI; the function exists from Windows 7 on.
 void AllowCopyDataFromLowerIntegrity(HWND hwnd) {
@@ -252,6 +256,9 @@ void CMainDlg::OnDestroy() {
         Gdiplus::GdiplusShutdown(gdiplusToken_);
         gdiplusToken_ = 0;
     }
+    // The window is hidden by now; the outcome report gets a bounded time to reach the service,
+    // online or not, and its answer still goes into the log.
+    Statistics().WaitForReport(kOutcomeReportWaitMs);
     CloseLog();
     Selection().Clear();
     ExitOverride() = lastStepSucceeded == 1 ? 0 : -1;
