@@ -126,6 +126,30 @@ TEST(HyperlinkWindow, APlainLinkOpensItsWebTargetUnelevatedAndBecomesVisited) {
     SetUnelevatedStarter(nullptr);
 }
 
+TEST(HyperlinkWindow, TheUsersAnchorColoursFromTheRegistryColourTheLink) {
+    const wchar_t* key = L"Software\\Microsoft\\Internet Explorer\\Settings";
+    HKEY settings = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &settings, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring link = L"0,128,0", visited = L"1,2";  // the second is not a colour
+    ::RegSetValueExW(settings, L"Anchor Color", 0, REG_SZ, reinterpret_cast<const BYTE*>(link.c_str()),
+                     static_cast<DWORD>((link.size() + 1) * sizeof(wchar_t)));
+    ::RegSetValueExW(settings, L"Anchor Color Visited", 0, REG_SZ, reinterpret_cast<const BYTE*>(visited.c_str()),
+                     static_cast<DWORD>((visited.size() + 1) * sizeof(wchar_t)));
+
+    ControlTestWindow window(360, 80);
+    HWND text = window.AddChild(L"STATIC", L"Get help", 0, 1087, {10, 10, 200, 30});
+    CHyperLink coloured;
+    ASSERT_TRUE(coloured.Attach(text));
+    EXPECT_EQ(coloured.linkColour, RGB(0, 128, 0));
+    EXPECT_EQ(coloured.visitedColour, kDefaultVisitedColour);
+    EXPECT_GT(test::PrintClient(text).Count(RGB(0, 128, 0)), 3);
+
+    ::RegDeleteValueW(settings, L"Anchor Color");
+    ::RegDeleteValueW(settings, L"Anchor Color Visited");
+    ::RegCloseKey(settings);
+}
+
 TEST(HyperlinkWindow, TheIdealSizeOfASingleLineLinkFitsItsText) {
     ControlTestWindow window(360, 80);
     HWND text = window.AddChild(L"STATIC", L"Benchmark and compare your PC", 0, 1085, {10, 10, 350, 30});
