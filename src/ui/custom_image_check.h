@@ -3,6 +3,7 @@
 // the owner reads and sets it like an ordinary check box.
 #pragma once
 
+#include "ui/png_image.h"
 #include "ui/self_drawn_button.h"
 
 namespace orva {
@@ -61,7 +62,7 @@ private:
 
     bool checked_ = false;
     int current_ = kUnchecked;
-    const class PngImage* images_[5] = {};
+    const PngImage* images_[5] = {};
 };
 
 }  // namespace orva

@@ -1,6 +1,5 @@
 #include "ui/message_dialogs.h"
 
-#include <shellapi.h>
 
 #include "base/installer_options.h"
 #include "base/settings.h"
