@@ -7,10 +7,12 @@
 #include "base/installer_options.h"
 #include "config/product_selection.h"
 #include "flow/main_dlg_messages.h"
+#include "flow/launch_application.h"
 #include "flow/retry_settings.h"
 #include "base/file_utils.h"
 #include "base/text_utils.h"
 #include "config/uninstall_registry.h"
+#include "ui/link_opener.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
 
@@ -176,7 +178,9 @@ void CMainDlg::OnInitDialog() {
 
     OpenLog(workFolder);
 
+    controls.Attach(hwnd_);
     pages.Attach(hwnd_);
+    SetUnelevatedStarter(&RunUnelevated);
     ::SetWindowTextW(hwnd_, kWindowTitle);
 
     ChooseDefaultInstallFolder();

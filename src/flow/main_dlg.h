@@ -20,6 +20,7 @@
 #include "config/setup_values.h"
 #include "net/http_request_manager.h"
 #include "ui/main_pages.h"
+#include "ui/main_window_controls.h"
 #include "ui/message_dialogs.h"
 
 namespace orva {
@@ -90,6 +91,7 @@ public:
     std::wstring succeededProducts;
     std::wstring failedProducts;
     MainPages pages;
+    MainWindowControls controls;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
