@@ -22,6 +22,7 @@
 #include "support/installer_log_reader.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
+#include "support/window_capture.h"
 #include "support/window_driver.h"
 
 namespace orva {
@@ -242,6 +243,7 @@ TEST(RunningApplications, AutomaticCloseAsksFirstAndTerminatesOnlyWhatStillRuns)
         ASSERT_NE(dialog, nullptr) << WideToUtf8(run.Log());
         EXPECT_EQ(ListedPrograms(dialog), std::vector<std::wstring>{L"OrvaPhotoTags.exe"});
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_PROCESS_AUTOMATIC), BST_CHECKED);
+        if (!ignoreClose) test::SavePng(test::CaptureWindow(dialog), test::ScreenshotPath(L"running_applications"));
         test::ClickButton(dialog, IDC_PROCESS_OK);
 
         EXPECT_TRUE(run.WaitForLog(L"Local ini file found Succ.")) << WideToUtf8(run.Log());
