@@ -16,6 +16,8 @@ host_packages=(
   wine wine64 xvfb xauth wixl
   python3 python3-cryptography openssl bc
   7zip zip unzip locales
+  # Fonts with Chinese, Japanese, Korean and Thai glyphs for the installer's windows under Wine.
+  fonts-wqy-zenhei fonts-thai-tlwg-ttf
 )
 i386_packages=(wine32:i386)
 
