@@ -45,7 +45,10 @@ void CMainDlg::OnLanguageChanged() {
 void CMainDlg::ApplyLanguage(LANGID language) {
     selectedLanguage = language;
     eulaView.Show(language);
-    if (BreaksLinesByCharacter(language)) pages.UseCharacterLineBreaks();
+    if (BreaksLinesByCharacter(language)) {
+        pages.UseCharacterLineBreaks();
+        controls.mainText.wordWise = false;
+    }
     UIStrings().SetLanguage(language);
     UIStrings().Reload();
 }

@@ -7,17 +7,23 @@
 #include "base/installer_options.h"
 #include "config/product_selection.h"
 #include "flow/main_dlg_messages.h"
+#include "flow/launch_application.h"
 #include "flow/retry_settings.h"
 #include "base/file_utils.h"
 #include "base/text_utils.h"
 #include "config/uninstall_registry.h"
+#include "ui/link_opener.h"
 #include "res/resource.h"
+#include "telemetry/usage_statistics.h"
 
 namespace orva {
 
 namespace {
 
 constexpr wchar_t kWindowTitle[] = L"Orva Installer " ORVA_VERSION_TEXT_W;
+
+// How long the end of a run waits for the outcome report.
+constexpr DWORD kOutcomeReportWaitMs = 5000;
 
 // Lets the hub's WM_COPYDATA through UIPI; the function exists from Windows 7 on.
 void AllowCopyDataFromLowerIntegrity(HWND hwnd) {
@@ -177,7 +183,9 @@ void CMainDlg::OnInitDialog() {
 
     OpenLog(workFolder);
 
+    controls.Attach(hwnd_);
     pages.Attach(hwnd_);
+    SetUnelevatedStarter(&RunUnelevated);
     ::SetWindowTextW(hwnd_, kWindowTitle);
 
     ChooseDefaultInstallFolder();
@@ -259,6 +267,9 @@ void CMainDlg::OnDestroy() {
         Gdiplus::GdiplusShutdown(gdiplusToken_);
         gdiplusToken_ = 0;
     }
+    // The window is hidden by now; the outcome report gets a bounded time to reach the service,
+    // online or not, and its answer still goes into the log.
+    Statistics().WaitForReport(kOutcomeReportWaitMs);
     CloseLog();
     Selection().Clear();
     ExitOverride() = lastStepSucceeded == 1 ? 0 : -1;

@@ -22,6 +22,7 @@
 #include "net/http_request_manager.h"
 #include "ui/eula_view.h"
 #include "ui/main_pages.h"
+#include "ui/main_window_controls.h"
 #include "ui/message_dialogs.h"
 
 namespace orva {
@@ -93,6 +94,7 @@ public:
     std::wstring failedProducts;
     MainPages pages;
     CEulaView eulaView;
+    MainWindowControls controls;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -178,6 +180,8 @@ private:
 
     // hub_channel.cpp.
     BOOL OnCopyData(HWND sender, const COPYDATASTRUCT* data);
+    void HandleHubCommand(unsigned code, const std::wstring& text);
+    void EndWorkerWithoutHub();
     void ReplyToHub(hub::Reply code, const std::wstring& id, int value);
 
     HWND hwnd_ = nullptr;

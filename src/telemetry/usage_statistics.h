@@ -1,8 +1,13 @@
-// Usage events and the outcome report of the run: the flow records its outcome fields here,
-// and events are logged at Debug level; nothing is sent.
+// Usage events and the outcome report of the run. The flow records the outcome fields here; the
+// events go to the analytics tracker, and Send posts the encrypted outcome report to
+// "<account server>/api/stat" from a worker thread, so that the window never waits on the network.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
+
+#include "base/unique_handle.h"
 
 namespace orva {
 
@@ -12,9 +17,12 @@ public:
     void Event(const std::string& action, const std::string& extra = std::string());
 
     void Arm(bool installing, const std::wstring& productName, const std::wstring& installId);
-    // Marks the outcome report of an arming as done (nothing goes over the network); false when
-    // disabled or nothing is pending.
+    // Prepares the outcome report and starts posting it; false (and nothing is sent) when
+    // disabled, when nothing is pending, or when the report cannot be encrypted. A run reports
+    // at most once.
     bool Send();
+    // Waits up to timeoutMs for the report that Send started; true when it is done (or none runs).
+    bool WaitForReport(DWORD timeoutMs);
 
     bool disabled = false;
     bool pending = false;
@@ -26,8 +34,15 @@ public:
     std::wstring productName;
     std::wstring installId;
     std::wstring statisticId;
+
+private:
+    UniqueHandle reportThread_;
 };
 
 UsageStatistics& Statistics();
+
+// "<server>/api/stat": the account server of the hub's settings file when it names one, else the
+// built-in one.
+std::wstring OutcomeReportAddress();
 
 }  // namespace orva

@@ -61,8 +61,8 @@ public:
     void SetLanguageChoice(bool switchedOn) { languageChoice_ = switchedOn; }
 
     // Character-wise line breaking of the main text (1022) for languages written without
-    // spaces. The hyperlink control that draws 1022 reads this flag when it lays out its text;
-    // once switched on it stays on.
+    // spaces; once switched on it stays on. The main window applies it to the hyperlink control
+    // that draws 1022 (CHyperLink::wordWise).
     void UseCharacterLineBreaks() { characterLineBreaks_ = true; }
     bool characterLineBreaks() const { return characterLineBreaks_; }
 

@@ -1,12 +1,12 @@
 #include "ui/message_dialogs.h"
 
-#include <shellapi.h>
 
 #include "base/installer_options.h"
 #include "base/settings.h"
 #include "base/unique_handle.h"
 #include "res/resource.h"
 #include "base/ui_strings.h"
+#include "ui/link_opener.h"
 
 namespace orva {
 
@@ -50,14 +50,17 @@ void CErrorDlg::SetupTexts() {
                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                       DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
     }
+    helpLink_.linkStyle = kSingleLinkStyle;
+    helpLink_.Attach(link);
     ::SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), TRUE);
+    helpLink_.SetLinkFont(static_cast<HFONT>(linkFont_.get()));
     ::SetWindowTextW(link, LoadResourceText(IDS_GET_HELP).c_str());
     ::ShowWindow(link, SW_SHOW);
 }
 
 void CErrorDlg::OnHelpClick() {
     const std::wstring query = language == 1031 ? L"?p=42685&lang=de" : L"?p=42683";
-    ::ShellExecuteW(hwnd_, L"open", (Settings().knowledgeBase + query).c_str(), nullptr, nullptr, SW_SHOW);
+    OpenLink(hwnd_, Settings().knowledgeBase + query);
 }
 
 CErrorDlg_OS::CErrorDlg_OS() : CPopupDialogBase(IDD_MESSAGE_DLG) {}

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/unique_handle.h"
+#include "ui/hyperlink.h"
 #include "ui/popup_dialog.h"
 
 namespace orva {
@@ -28,6 +29,7 @@ protected:
 
 private:
     UniqueGdiObject linkFont_;
+    CHyperLink helpLink_;  // 1087
 };
 
 // The Windows version is too old: the message and one centred "Close" button.

@@ -70,6 +70,7 @@ TEST_F(LanguageChoiceTest, ChoosingALanguageRelabelsTheWelcomePageAndShowsItsAgr
     EXPECT_EQ(Text(IDC_EULA_ACCEPT), L"使用許諾契約書の条項に同意します *");
     EXPECT_EQ(AgreementTitle(), L"Orva エンド ユーザー使用許諾契約書");
     EXPECT_TRUE(dialog_.pages.characterLineBreaks());
+    EXPECT_FALSE(dialog_.controls.mainText.wordWise);
     // Direct loads of the window's thread follow the choice as well.
     EXPECT_EQ(LoadResourceText(IDS_UNINSTALL_NOW), LoadResourceText(IDS_UNINSTALL_NOW, 1041));
 
@@ -82,6 +83,7 @@ TEST_F(LanguageChoiceTest, ChoosingALanguageRelabelsTheWelcomePageAndShowsItsAgr
     EXPECT_EQ(Text(IDC_INSTALL_BUTTON), L"Install Now");
     EXPECT_EQ(AgreementTitle(), L"Orva End-User License Agreement");
     EXPECT_TRUE(dialog_.pages.characterLineBreaks());
+    EXPECT_FALSE(dialog_.controls.mainText.wordWise);
 }
 
 TEST_F(LanguageChoiceTest, AChangeEnablesTheMainButtonOnlyWhenTheAgreementIsAccepted) {

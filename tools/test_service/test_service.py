@@ -18,7 +18,7 @@ Service endpoints:
     GET  /api/install/<id>         config/<id>.ini (the query is in the record)
     GET  /api/update/check         config/update_check.json or {"code":0,"result":[]}
     GET  /api/setting/general      config/setting_general.json or retry numbers 3 / interval 5
-    POST /api/stat                 recorded; {"code":0}
+    POST /api/stat                 recorded with its decrypted plain text ("stat"); {"code":0}
     POST /api/v2/tickets           recorded; 201 {"id":<n>}
 
 Control endpoints (not recorded):
@@ -122,6 +122,31 @@ class State:
             self.records = kept
 
 
+# The installer's outcome-report secret (its settings hold the same value): the key is the MD5
+# text of it, the IV the first 16 characters of the MD5 text of the key.
+OUTCOME_REPORT_SECRET = b"7c41e2b8-95d3-4a6f-b0e7-2f9d84c1a365"
+
+
+def decrypt_outcome_report(body):
+    """The plain text of an outcome report body {"stat": "<Base64>"}: AES-256-CBC with PKCS#7,
+    then the zero bytes the installer pads with removed; None when it does not decrypt."""
+    import base64
+    import hashlib
+    try:
+        from cryptography.hazmat.primitives import padding
+        from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+        cipher_text = base64.b64decode(json.loads(body.decode("utf-8"))["stat"], validate=True)
+        key = hashlib.md5(OUTCOME_REPORT_SECRET).hexdigest().encode()
+        iv = hashlib.md5(key).hexdigest()[:16].encode()
+        decryptor = Cipher(algorithms.AES(key), modes.CBC(iv)).decryptor()
+        padded = decryptor.update(cipher_text) + decryptor.finalize()
+        unpadder = padding.PKCS7(128).unpadder()
+        plain = unpadder.update(padded) + unpadder.finalize()
+        return plain.rstrip(b"\0").decode("utf-8")
+    except Exception:  # anything that is not a sound report is recorded as None
+        return None
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "OrvaTestService/1.0"
@@ -163,7 +188,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith("/_control/"):
             return self.control(path, parsed.query, body)
 
-        self.state.record({
+        entry = {
             "method": self.command,
             "path": path,
             "query": parsed.query,
@@ -171,7 +196,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "body_size": len(body),
             "scheme": self.server.scheme,
             "time": time.time(),
-        }, body)
+        }
+        if path == "/api/stat":
+            entry["stat"] = decrypt_outcome_report(body)
+        self.state.record(entry, body)
 
         fault = self.state.fault_for(path)
         if "when_agent" in fault and self.headers.get("User-Agent", "") != fault["when_agent"]:

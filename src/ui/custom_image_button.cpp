@@ -1,0 +1,48 @@
+#include "ui/custom_image_button.h"
+
+#include "ui/image_cache.h"
+#include "ui/image_ids.h"
+
+namespace orva {
+
+namespace {
+
+UINT RestingImage(bool expanded) { return expanded ? kImageChevronUp : kImageChevronDown; }
+
+}  // namespace
+
+void CCustomImageButtonCtrlT::SetExpanded(bool expanded) {
+    expanded_ = expanded;
+    image_ = RestingImage(expanded_);
+    Invalidate();
+}
+
+void CCustomImageButtonCtrlT::OnHover(bool over) {
+    image_ = over ? (expanded_ ? kImageChevronUpHover : kImageChevronDownHover) : RestingImage(expanded_);
+}
+
+void CCustomImageButtonCtrlT::OnRelease(bool inside) {
+    if (inside) expanded_ = !expanded_;
+    image_ = RestingImage(expanded_);
+}
+
+void CCustomImageButtonCtrlT::Paint(HDC dc, const RECT& client) {
+    RECT widened = client;
+    widened.left -= 1;
+    FillSolid(dc, widened, background);
+    const PngImage& image = SharedImage(image_);
+    const double scale = ControlImageScale();
+    const int width = static_cast<int>(image.width() * scale);
+    const int height = static_cast<int>(image.height() * scale);
+    image.Draw(dc, 0, (client.bottom - client.top - height) / 2, width, height);
+
+    ::SelectObject(dc, CaptionFont());
+    ::SetTextColor(dc, textColour);
+    ::SetBkMode(dc, TRANSPARENT);
+    RECT area = client;
+    area.left += width + 2;
+    const std::wstring caption = Text();
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_SINGLELINE | DT_VCENTER);
+}
+
+}  // namespace orva

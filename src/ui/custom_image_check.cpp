@@ -1,0 +1,172 @@
+#include "ui/custom_image_check.h"
+
+#include "base/installer_log.h"
+#include "base/unique_handle.h"
+#include "ui/custom_button.h"
+#include "ui/image_cache.h"
+#include "ui/image_ids.h"
+#include "ui/link_opener.h"
+
+namespace orva {
+
+namespace {
+
+constexpr UINT kImageIds[5] = {kImageCheckUnchecked, kImageCheckUncheckedHover, kImageCheckChecked,
+                               kImageCheckCheckedHover, kImageCheckCheckedDisabled};
+constexpr int kNominalImageSize = 20;
+
+}  // namespace
+
+void CCustomImageCheckCtrlT::LoadImages() {
+    if (labelMode) return;
+    for (int i = 0; i < 5; ++i) images_[i] = &SharedImage(kImageIds[i]);
+    Invalidate();
+}
+
+void CCustomImageCheckCtrlT::SetCheck(bool checked) {
+    if (labelMode) return;
+    checked_ = checked;
+    current_ = checked ? (::IsWindowEnabled(hwnd()) ? kChecked : kCheckedDisabled) : kUnchecked;
+    Invalidate();
+}
+
+int CCustomImageCheckCtrlT::TextWidth() {
+    HDC dc = ::GetDC(hwnd());
+    if (dc == nullptr) return 0;
+    HGDIOBJ previous = ::SelectObject(dc, CaptionFont());
+    RECT area = {0, 0, 0, 0};
+    const std::wstring caption = Text();
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(hwnd(), dc);
+    return area.right - area.left;
+}
+
+int CCustomImageCheckCtrlT::TotalWidth() {
+    return TextWidth() + static_cast<int>(ControlImageScale() * kNominalImageSize) + 10;
+}
+
+void CCustomImageCheckCtrlT::OnHover(bool over) {
+    if (labelMode) return;
+    current_ = over ? (checked_ ? kCheckedHover : kUncheckedHover) : RestingImage();
+}
+
+void CCustomImageCheckCtrlT::OnRelease(bool inside) {
+    if (labelMode) {
+        if (!inside) return;
+        if (logLink) {
+            RegisterOwnPage(Log().path());
+            OpenLink(hwnd(), Log().path());
+        }
+        if (learnMoreLink && openLearnMore != nullptr) openLearnMore(hwnd());
+        return;
+    }
+    if (inside && !ownerToggles) checked_ = !checked_;
+    current_ = RestingImage();
+}
+
+bool CCustomImageCheckCtrlT::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+        case BM_GETCHECK: *result = checked_ ? BST_CHECKED : BST_UNCHECKED; return true;
+        case BM_SETCHECK:
+            SetCheck(wParam == BST_CHECKED);
+            *result = 0;
+            return true;
+        case WM_KEYUP:
+            // The space bar clicks a focused check box as the mouse does.
+            if (wParam == VK_SPACE && !labelMode && !ownerToggles &&
+                (::SendMessageW(hwnd(), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0) {
+                checked_ = !checked_;
+                current_ = RestingImage();
+            }
+            return false;
+        case WM_ENABLE:
+            if (checked_ && !labelMode) current_ = wParam != 0 ? kChecked : kCheckedDisabled;
+            *result = DefaultMessage(message, wParam, lParam);
+            Invalidate();
+            return true;
+        case WM_ERASEBKGND: {
+            RECT client = {};
+            ::GetClientRect(hwnd(), &client);
+            FillSolid(reinterpret_cast<HDC>(wParam), client, background);
+            *result = 1;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void CCustomImageCheckCtrlT::PaintFrame(HDC dc, const RECT& client, int imageHeight) {
+    const double scale = ControlImageScale();
+    RECT frame = client;
+    if (!labelMode) {
+        frame.left = static_cast<int>(kNominalImageSize * scale) + 10;
+        frame.top = static_cast<int>((client.bottom - client.top - imageHeight * scale) / 2);
+        frame.bottom = frame.top + static_cast<int>(1.2 * imageHeight * scale);
+    } else if (centreByMeasure) {
+        RECT measured = client;
+        const std::wstring caption = Text();
+        ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &measured,
+                    DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
+        const int height = measured.bottom - measured.top;
+        frame.top = (client.bottom - client.top - height) / 2;
+        frame.bottom = frame.top + height;
+    }
+    UniqueGdiObject pen(::CreatePen(PS_DOT, 1, kFrameColour));
+    ::SelectObject(dc, pen.get());
+    ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+    ::SetBkColor(dc, background);
+    ::Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
+    ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+}
+
+void CCustomImageCheckCtrlT::PaintLabel(HDC dc, const RECT& client, const std::wstring& caption) {
+    COLORREF colour = plainLabel ? 0 : kLinkBlue;
+    if (::GetDlgCtrlID(hwnd()) == kRedLabelControlId) colour = kLabelRed;
+    ::SetTextColor(dc, colour);
+    RECT area = client;
+    if (!plainLabel && !centreByMeasure) area.left += 10;
+    if (centreByMeasure) {
+        RECT measured = area;
+        ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &measured,
+                    DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
+        const int height = measured.bottom - measured.top;
+        area.top = (client.bottom - client.top - height) / 2;
+        area.bottom = area.top + height;
+    }
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,
+                textFormat | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+}
+
+void CCustomImageCheckCtrlT::Paint(HDC dc, const RECT& client) {
+    ::SelectObject(dc, CaptionFont());
+    const PngImage* image = labelMode ? nullptr : images_[current_];
+    const int imageHeight = image != nullptr && !image->empty() ? image->height() : kNominalImageSize;
+    if (framed) {
+        FillSolid(dc, client, background);
+        PaintFrame(dc, client, imageHeight);
+    } else {
+        RECT widened = client;
+        widened.left -= 1;
+        FillSolid(dc, widened, background);
+    }
+    ::SetTextColor(dc, ::IsWindowEnabled(hwnd()) ? textColour : kDisabledTextColour);
+    ::SetBkMode(dc, TRANSPARENT);
+    const std::wstring caption = Text();
+    if (labelMode) {
+        PaintLabel(dc, client, caption);
+        return;
+    }
+    const double scale = ControlImageScale();
+    const int size = static_cast<int>(kNominalImageSize * scale);
+    if (image != nullptr) {
+        const int width = static_cast<int>(image->width() * scale);
+        const int height = static_cast<int>(image->height() * scale);
+        image->Draw(dc, 0, (client.bottom - client.top - height) / 2, width, height);
+    }
+    RECT area = client;
+    area.left = size + 10;
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+}
+
+}  // namespace orva

@@ -1,0 +1,46 @@
+// The common part of the self-drawn buttons and check boxes: the button becomes BS_OWNERDRAW, so
+// that its own drawing paths (press, focus, text change) draw nothing, and the class paints it
+// whole in WM_PAINT and WM_PRINTCLIENT. Mouse messages still reach the button, which sends the
+// owner the ordinary WM_COMMAND BN_CLICKED. Hover, leave, press and release reach the derived
+// class, which changes its look and repaints.
+#pragma once
+
+#include <windows.h>
+
+#include "ui/subclassed_control.h"
+
+namespace orva {
+
+class CSelfDrawnButton : public CSubclassedControl {
+public:
+    bool Attach(HWND window);
+    bool pressed() const { return pressed_; }
+    // The caption font; until set, the window's font.
+    void SetFont(const LOGFONTW& font);
+
+protected:
+    explicit CSelfDrawnButton(DWORD hoverMs) : hoverMs_(hoverMs) {}
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    virtual void Paint(HDC dc, const RECT& client) = 0;
+    virtual void OnHover(bool /*over*/) {}
+    virtual void OnPress() {}
+    // inside: the button was released over the control (a click).
+    virtual void OnRelease(bool /*inside*/) {}
+    // Messages the derived class handles before the common ones; true when handled.
+    virtual bool HandleOwnMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT* /*result*/) {
+        return false;
+    }
+
+    HFONT CaptionFont() { return font_.Get(hwnd()); }
+
+    bool pressed_ = false;
+
+private:
+    void PaintWith(HDC dc);
+
+    DWORD hoverMs_;
+    CControlFont font_;
+};
+
+}  // namespace orva

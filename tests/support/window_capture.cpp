@@ -1,0 +1,139 @@
+#include "support/window_capture.h"
+
+#include <shlobj.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/unique_handle.h"
+
+namespace orva::test {
+
+namespace {
+
+// A top-down 32-bit DIB section selected into a memory DC for as long as the object lives.
+class BitmapCanvas {
+public:
+    BitmapCanvas(int width, int height) : width_(width), height_(height) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc_ = ::CreateCompatibleDC(nullptr);
+        bitmap_.reset(::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
+        previous_ = ::SelectObject(dc_, bitmap_.get());
+        RECT all = {0, 0, width, height};
+        ::FillRect(dc_, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    }
+    ~BitmapCanvas() {
+        ::SelectObject(dc_, previous_);
+        ::DeleteDC(dc_);
+    }
+    HDC dc() const { return dc_; }
+    Pixels Read() const {
+        Pixels pixels;
+        pixels.width = width_;
+        pixels.height = height_;
+        ::GdiFlush();
+        const auto* bgra = static_cast<const BYTE*>(bits_);
+        for (int i = 0; i < width_ * height_; ++i) {
+            pixels.data.push_back(RGB(bgra[i * 4 + 2], bgra[i * 4 + 1], bgra[i * 4]));
+        }
+        return pixels;
+    }
+
+private:
+    int width_, height_;
+    HDC dc_ = nullptr;
+    UniqueGdiObject bitmap_;
+    HGDIOBJ previous_ = nullptr;
+    void* bits_ = nullptr;
+};
+
+void AppendChunk(std::string* png, const char* kind, const std::string& data) {
+    auto be32 = [](uLong v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    const std::string body = std::string(kind, 4) + data;
+    *png += be32(static_cast<uLong>(data.size())) + body +
+            be32(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+}
+
+}  // namespace
+
+int Pixels::Count(COLORREF colour) const {
+    int count = 0;
+    for (COLORREF c : data) count += c == colour ? 1 : 0;
+    return count;
+}
+
+Pixels PrintClient(HWND window) {
+    RECT client = {};
+    ::GetClientRect(window, &client);
+    BitmapCanvas canvas(client.right, client.bottom);
+    ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT | PRF_ERASEBKGND);
+    return canvas.Read();
+}
+
+Pixels CaptureWindow(HWND window) {
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT box = {};
+    ::GetWindowRect(window, &box);
+    BitmapCanvas canvas(box.right - box.left, box.bottom - box.top);
+    HDC source = ::GetWindowDC(window);
+    ::BitBlt(canvas.dc(), 0, 0, box.right - box.left, box.bottom - box.top, source, 0, 0, SRCCOPY);
+    ::ReleaseDC(window, source);
+    return canvas.Read();
+}
+
+bool SavePng(const Pixels& pixels, const std::wstring& path) {
+    std::string raw;
+    for (int y = 0; y < pixels.height; ++y) {
+        raw += '\0';
+        for (int x = 0; x < pixels.width; ++x) {
+            const COLORREF c = pixels.At(x, y);
+            raw += static_cast<char>(GetRValue(c));
+            raw += static_cast<char>(GetGValue(c));
+            raw += static_cast<char>(GetBValue(c));
+        }
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(size, '\0');
+    if (compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                 static_cast<uLong>(raw.size())) != Z_OK) {
+        return false;
+    }
+    packed.resize(size);
+    std::string header;
+    for (int v : {pixels.width, pixels.height}) {
+        header += {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    }
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    AppendChunk(&png, "IHDR", header);
+    AppendChunk(&png, "IDAT", packed);
+    AppendChunk(&png, "IEND", "");
+
+    const size_t slash = path.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) ::SHCreateDirectoryExW(nullptr, path.substr(0, slash).c_str(), nullptr);
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (file == nullptr) return false;
+    const bool written = fwrite(png.data(), 1, png.size(), file) == png.size();
+    return fclose(file) == 0 && written;
+}
+
+std::wstring ScreenshotPath(const std::wstring& name) {
+    const char* binary = std::getenv("ORVA_BINARY_DIR");
+    std::wstring folder = L"Z:";
+    if (binary != nullptr) {
+        for (const char* c = binary; *c != '\0'; ++c) folder += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    }
+    return folder + L"\\screenshots\\" + name + L".png";
+}
+
+}  // namespace orva::test

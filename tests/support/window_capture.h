@@ -1,0 +1,35 @@
+// Pixels of windows for tests: a control painted into a bitmap through WM_PRINTCLIENT, or a
+// window as it shows on the screen (Xvfb), and PNG files of either for review.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace orva::test {
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> data;  // rows top-down
+
+    COLORREF At(int x, int y) const { return data[static_cast<size_t>(y) * width + x]; }
+    // How many pixels have exactly the colour.
+    int Count(COLORREF colour) const;
+};
+
+// The control's client area painted by WM_PRINTCLIENT (PRF_CLIENT | PRF_ERASEBKGND) into a
+// white bitmap.
+Pixels PrintClient(HWND window);
+
+// The window with its children, as it is drawn on the screen.
+Pixels CaptureWindow(HWND window);
+
+// Writes the pixels as a PNG file (folders are created); false on failure.
+bool SavePng(const Pixels& pixels, const std::wstring& path);
+
+// <build>/screenshots/<name>.png, from ORVA_BINARY_DIR.
+std::wstring ScreenshotPath(const std::wstring& name);
+
+}  // namespace orva::test

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "support/log_capture.h"
+#include "support/window_capture.h"
+#include "ui/image_ids.h"
+#include "ui/png_image.h"
+
+namespace orva {
+namespace {
+
+TEST(PngImage, EveryImageOfTheInstallerDecodesAtItsSize) {
+    GdiplusSession gdiplus;
+    struct Case {
+        UINT id;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {kImageCheckCheckedHover, 20, 20}, {kImageCheckChecked, 20, 20},  {kImageCheckUncheckedHover, 20, 20},
+        {kImageCheckUnchecked, 20, 20},    {kImageCheckCheckedDisabled, 20, 20}, {kImageChevronUpHover, 24, 24},
+        {kImageChevronUp, 24, 24},         {kImageChevronDownHover, 24, 24},  {kImageChevronDown, 24, 24},
+        {kImageSettingsHeader, 500, 80},   {kImageHeader, 1280, 400},        {kImageHeaderUninstall, 1280, 400},
+        {kImageHeaderCompleted, 1280, 400}, {kImageSuccessMark, 75, 75},
+    };
+    for (const Case& c : cases) {
+        PngImage image;
+        EXPECT_TRUE(image.Load(c.id)) << c.id;
+        EXPECT_EQ(image.width(), c.width) << c.id;
+        EXPECT_EQ(image.height(), c.height) << c.id;
+    }
+}
+
+TEST(PngImage, TheSuccessMarkIsDrawnWithItsTransparentCornersOverTheBackground) {
+    GdiplusSession gdiplus;
+    PngImage mark;
+    ASSERT_TRUE(mark.Load(kImageSuccessMark));
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(info.bmiHeader), 75, -75, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = ::SelectObject(dc, bitmap);
+    RECT all = {0, 0, 75, 75};
+    HBRUSH page = ::CreateSolidBrush(0xFAFAFA);
+    ::FillRect(dc, &all, page);
+    mark.Draw(dc, 0, 0, 75, 75);
+    ::GdiFlush();
+    const auto* pixel = static_cast<const DWORD*>(bits);
+    EXPECT_EQ(pixel[0] & 0xFFFFFF, 0xFAFAFAu) << "corner keeps the page colour";
+    const DWORD centre = pixel[37 * 75 + 12] & 0xFFFFFF;  // on the green disc, left of the tick
+    EXPECT_NEAR(static_cast<int>((centre >> 8) & 0xFF), 0xAB, 12) << std::hex << centre;
+    ::SelectObject(dc, previous);
+    ::DeleteObject(bitmap);
+    ::DeleteObject(page);
+    ::DeleteDC(dc);
+}
+
+TEST(PngImage, AMissingEmptyOrCorruptResourceLeavesTheImageEmptyLogsItAndDrawsNothing) {
+    GdiplusSession gdiplus;
+    test::LogCapture log;
+    struct Case {
+        UINT id;
+        const wchar_t* logged;
+    };
+    const Case cases[] = {
+        {4711, L"PNG image 4711 could not be loaded: no such resource"},
+        {9002, L"PNG image 9002 could not be loaded: empty resource"},
+        {9001, L"PNG image 9001 could not be loaded: not a decodable PNG"},
+    };
+    for (const Case& c : cases) {
+        PngImage image;
+        EXPECT_FALSE(image.Load(c.id));
+        EXPECT_TRUE(image.empty());
+        EXPECT_EQ(image.width(), 0);
+        EXPECT_NE(log.Text().find(c.logged), std::wstring::npos) << c.logged;
+
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        image.Draw(dc, 0, 0, 20, 20);  // nothing to draw, nothing to crash
+        ::DeleteDC(dc);
+    }
+}
+
+}  // namespace
+}  // namespace orva
