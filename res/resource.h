@@ -50,6 +50,8 @@
 #define IDC_FREE_SPACE_TEXT 1069
 #define IDC_SETTINGS_BUTTON 1071
 #define IDC_DESKTOP_SHORTCUTS 1086
+// The licence agreement box, a rich edit created over IDC_EULA_FRAME at start.
+#define IDC_EULA_VIEW 1200
 
 
 #define ORVA_VERSION_NUMBERS 3, 0, 2, 25

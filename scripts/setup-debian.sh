@@ -15,7 +15,9 @@ host_packages=(
   libz-mingw-w64-dev nlohmann-json3-dev googletest
   wine wine64 xvfb xauth wixl
   python3 python3-cryptography openssl bc
-  7zip zip unzip
+  7zip zip unzip locales
+  # Fonts with Chinese, Japanese, Korean and Thai glyphs for the installer's windows under Wine.
+  fonts-wqy-zenhei fonts-thai-tlwg-ttf
 )
 i386_packages=(wine32:i386)
 
@@ -58,3 +60,16 @@ if [ ${#missing[@]} -gt 0 ] || [ $need_update -eq 1 ]; then
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   fi
 fi
+
+# The UTF-8 locales of the installer's 23 languages: Wine takes the user's UI language from
+# LANG, and only for a locale the C library knows. The language tests and scripts/screenshots.sh
+# start the installer with them.
+ui_locales=(zh_TW zh_CN cs_CZ da_DK nl_NL en_US fi_FI fr_FR de_DE el_GR hu_HU it_IT ja_JP ko_KR
+  nb_NO pl_PL pt_PT pt_BR ru_RU es_ES sv_SE th_TH tr_TR)
+known_locales=$(locale -a 2>/dev/null)
+for l in "${ui_locales[@]}"; do
+  if ! grep -qx "$l.utf8" <<<"$known_locales"; then
+    echo "setup: generating locale $l.UTF-8"
+    localedef -i "$l" -c -f UTF-8 "$l.UTF-8"
+  fi
+done

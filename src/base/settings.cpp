@@ -8,6 +8,15 @@
 
 namespace orva {
 
+bool LanguageChoiceSwitchedOn() {
+    UniqueHKey key;
+    if (OpenMachineKey32(kSettingsKey, KEY_READ, key) != ERROR_SUCCESS) return false;
+    DWORD value = 0, type = 0, size = sizeof(value);
+    const LSTATUS status =
+        ::RegQueryValueExW(key.get(), kSelectLanguageValue, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    return status == ERROR_SUCCESS && type == REG_DWORD && value != 0;
+}
+
 void ApplyAdministratorOverrides(InstallerSettings& settings) {
     UniqueHKey key;
     if (OpenMachineKey32(kSettingsKey, KEY_READ, key) != ERROR_SUCCESS) return;

@@ -12,6 +12,8 @@ namespace orva {
 // with this value under HKLM\SOFTWARE\Orva\Installer (32-bit view).
 constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\Orva\\Installer";
 constexpr wchar_t kServiceOriginValue[] = L"ServiceOrigin";
+// A DWORD beside it: not 0 switches the language choice of the welcome page on.
+constexpr wchar_t kSelectLanguageValue[] = L"SelectLanguage";
 
 struct InstallerSettings {
     // The maker's web service: configuration, self-update, general settings, outcome report.
@@ -48,6 +50,9 @@ const InstallerSettings& Settings();
 inline std::wstring ServiceOrigin() { return Settings().serviceOrigin; }
 inline std::wstring RedirectLinkOrigin() { return Settings().redirectOrigin; }
 inline std::wstring TicketServiceOrigin() { return Settings().ticketOrigin; }
+
+// True when the administrator's value "SelectLanguage" is a DWORD other than 0 (read each call).
+bool LanguageChoiceSwitchedOn();
 
 // Reads the administrator's override into the settings (used once by Settings()).
 void ApplyAdministratorOverrides(InstallerSettings& settings);

@@ -339,7 +339,7 @@ void CMainDlg::HandlePackageFailure(bool verification, int status) {
         }
         return;
     }
-    std::wstring text = LoadResourceText(verification ? IDS_VERIFY_FAILED : IDS_DOWNLOAD_FAILED);
+    std::wstring text = TableText(verification ? IDS_VERIFY_FAILED : IDS_DOWNLOAD_FAILED);
     ReplaceAll(text, L"[COMPONENT]", currentAction.download_data.DisplayName);
     const bool armed = verification || status < 400;
     if (RetryPopup(text, L"Orva Installer", armed, false) == 1) {
@@ -358,7 +358,7 @@ void CMainDlg::HandlePackageFailure(bool verification, int status) {
 void CMainDlg::OnIniDownloadFailed(int status) {
     const bool armed = status < 400 && retryCount < DownloadRetrySettings().limit;
     Statistics().downloadSucceeded = false;
-    if (RetryPopup(LoadResourceText(IDS_CONFIGURATION_FAILED), L"Orva Installer", armed, false) == 1) {
+    if (RetryPopup(TableText(IDS_CONFIGURATION_FAILED), L"Orva Installer", armed, false) == 1) {
         ++retryCount;
         actionList.clear();
         actionList.push_back(iniAction);
@@ -375,8 +375,8 @@ int CMainDlg::RetryPopup(const std::wstring& message, const std::wstring& title,
     if (Options().silent == 1) return 0;
     retryDialog_.message = message;
     retryDialog_.title = title;
-    retryDialog_.okText = LoadResourceText(IDS_RETRY);
-    retryDialog_.cancelText = LoadResourceText(IDS_CANCEL);
+    retryDialog_.okText = TableText(IDS_RETRY);
+    retryDialog_.cancelText = TableText(IDS_CANCEL);
     retryDialog_.language = selectedLanguage;
     retryDialog_.showHelp = showHelp;
     retryCountdown_ = DownloadRetrySettings().intervalSeconds;
@@ -400,7 +400,7 @@ void CMainDlg::OnRetryCountdownTick() {
         return;
     }
     wchar_t text[128];
-    std::swprintf(text, 128, L"%ls (%ds)", LoadResourceText(IDS_RETRY).c_str(), retryCountdown_);
+    std::swprintf(text, 128, L"%ls (%ds)", TableText(IDS_RETRY).c_str(), retryCountdown_);
     ::SetDlgItemTextW(dialog, IDOK, text);
     --retryCountdown_;
 }

@@ -61,14 +61,14 @@ void CMainDlg::OnFinishedStep() {
 
     PageTexts texts;
     if (options.uninstallMode == 1) {
-        texts.title = LoadResourceText(IDS_UNINSTALL_COMPLETE_TITLE);
+        texts.title = TableText(IDS_UNINSTALL_COMPLETE_TITLE);
         texts.text = LoadResourceText(IDS_UNINSTALL_COMPLETE_TEXT);
     } else if (HasHubOnlyMarker(options.installerId)) {
         texts.title = LoadResourceText(IDS_HUB_COMPLETE_TITLE);
         ReplaceAll(texts.title, L"[ORVAHUB]", L"Orva Hub");
         texts.text = LoadResourceText(IDS_HUB_COMPLETE_TEXT);
     } else {
-        texts.title = LoadResourceText(IDS_INSTALLATION_COMPLETE_TITLE);
+        texts.title = TableText(IDS_INSTALLATION_COMPLETE_TITLE);
         if (HasScoreMarker(options.installerId)) {
             texts.text = LoadResourceText(IDS_INSTALLATION_COMPLETE_TEXT);
         } else if (setupValues.launchId == -1 || setupValues.launchId == 213) {
@@ -81,7 +81,7 @@ void CMainDlg::OnFinishedStep() {
     }
     // "Start" when the button will start an application, else "Close".
     const bool launches = options.uninstallMode != 1 && (setupValues.launchId > 0 || !setupValues.launchFile.empty());
-    texts.button = LoadResourceText(launches ? IDS_START : IDS_CLOSE);
+    texts.button = TableText(launches ? IDS_START : IDS_CLOSE);
     pages.ShowCompleted(texts);
     // Only an uninstallation closes by itself; after an installation the window waits for its button.
     if (options.uninstallMode == 1) {

@@ -151,7 +151,7 @@ std::wstring CMainDlg::StepCounterText(StepKind kind, const std::wstring& captio
 void CMainDlg::OnErrorPageStep() {
     PageTexts texts;
     // The page's title repeats its button: "Send report".
-    texts.button = LoadResourceText(IDS_SEND_REPORT);
+    texts.button = TableText(IDS_SEND_REPORT);
     texts.title = texts.button;
     std::wstring product = setupValues.productName;
     if (product.empty()) {

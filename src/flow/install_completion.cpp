@@ -207,11 +207,11 @@ void CMainDlg::HandleInstallFailure(int code) {
 
     std::wstring message;
     if (code == kUpdateNotApplicable) {
-        message = LoadResourceText(IDS_RUNTIME_NEEDS_UPDATE);
+        message = TableText(IDS_RUNTIME_NEEDS_UPDATE);
     } else if (code == kAnotherInstallRunning) {
-        message = LoadResourceText(IDS_ANOTHER_INSTALL_OR_UPDATE_RUNNING);
+        message = TableText(IDS_ANOTHER_INSTALL_OR_UPDATE_RUNNING);
     } else {
-        message = LoadResourceText(IDS_INSTALL_FAILED);
+        message = LoadResourceText(IDS_INSTALL_FAILED, selectedLanguage);
         ReplaceAll(message, L"[PRODUCTNAME]", data.DisplayName);
     }
 

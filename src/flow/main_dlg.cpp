@@ -74,7 +74,12 @@ INT_PTR CMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: OnInitDialog(); return FALSE;  // focus is placed by the start-up itself
         case WM_DESTROY: OnDestroy(); return TRUE;
-        case WM_COMMAND: return HandleCommand(LOWORD(wParam)) ? TRUE : FALSE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDC_LANGUAGE_COMBO) {
+                if (HIWORD(wParam) == CBN_SELCHANGE) OnLanguageChanged();
+                return TRUE;
+            }
+            return HandleCommand(LOWORD(wParam)) ? TRUE : FALSE;
         case WM_TIMER: HandleTimer(wParam); return TRUE;
         case WM_COPYDATA:
             ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT,
@@ -185,6 +190,8 @@ void CMainDlg::OnInitDialog() {
 
     ChooseDefaultInstallFolder();
 
+    eulaView.Create(hwnd_, IDC_EULA_FRAME, IDC_EULA_VIEW);
+    SetUpLanguage();
     pages.ShowWelcome(options.uninstallMode == 1);
 
     UniqueHKey orvapack;

@@ -4,7 +4,8 @@
 //
 // The class and its message map live in main_dlg.cpp; each step's handlers live in the file
 // of that step: flow_driver.cpp (building and walking the plan), download_step.cpp,
-// install_step.cpp, installation_start.cpp, close_handling.cpp, self_update.cpp, hub_channel.cpp.
+// install_step.cpp, installation_start.cpp, close_handling.cpp, self_update.cpp, hub_channel.cpp,
+// language_choice.cpp.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,7 @@
 #include "config/action.h"
 #include "config/setup_values.h"
 #include "net/http_request_manager.h"
+#include "ui/eula_view.h"
 #include "ui/main_pages.h"
 #include "ui/main_window_controls.h"
 #include "ui/message_dialogs.h"
@@ -91,6 +93,7 @@ public:
     std::wstring succeededProducts;
     std::wstring failedProducts;
     MainPages pages;
+    CEulaView eulaView;
     MainWindowControls controls;
 
 private:
@@ -168,6 +171,12 @@ private:
     // self_update.cpp.
     void StartSelfUpdateCheck();
     void OnSelfUpdateMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // language_choice.cpp.
+    void SetUpLanguage();
+    void OnLanguageChanged();
+    // The language of the table path, the licence agreement and the line breaking of 1022.
+    void ApplyLanguage(LANGID language);
 
     // hub_channel.cpp.
     BOOL OnCopyData(HWND sender, const COPYDATASTRUCT* data);

@@ -16,7 +16,7 @@ constexpr int kPageControls[] = {
     IDC_INSTALL_FOLDER,   IDC_BROWSE_FOLDER,     IDC_EULA_ACCEPT,       IDC_STATISTICS_OPT_IN,
     IDC_FILE_ASSOCIATION, IDC_DESKTOP_SHORTCUTS, IDC_STEP_TEXT,         IDC_PROGRESS_BAR,
     IDC_PERCENT_TEXT,     IDC_COUNTDOWN_TEXT,    IDC_FREE_SPACE_TEXT,   IDC_INSTALL_BUTTON,
-    IDC_FINISH_BUTTON,
+    IDC_FINISH_BUTTON,    IDC_EULA_VIEW,
 };
 
 }  // namespace
@@ -32,7 +32,14 @@ void MainPages::SetText(int id, const std::wstring& text) {
     if (!text.empty()) ::SetDlgItemTextW(window_, id, text.c_str());
 }
 
+void MainPages::ShowLanguageChoice(bool welcomePage) {
+    if (HWND combo = ::GetDlgItem(window_, IDC_LANGUAGE_COMBO)) {
+        ::ShowWindow(combo, welcomePage && languageChoice_ ? SW_SHOW : SW_HIDE);
+    }
+}
+
 void MainPages::ShowWelcome(bool uninstall) {
+    ShowLanguageChoice(true);
     if (uninstall) {
         state_ = {PageId::UninstallWelcome, LayoutState::Welcome};
         ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
@@ -43,23 +50,25 @@ void MainPages::ShowWelcome(bool uninstall) {
     state_ = {PageId::InstallWelcome, LayoutState::Welcome};
     ShowOnly({IDC_PAGE_TITLE, IDC_EULA_CAPTION, IDC_INSTALL_TO, IDC_INSTALL_FOLDER, IDC_BROWSE_FOLDER,
               IDC_EULA_ACCEPT, IDC_STATISTICS_OPT_IN, IDC_FILE_ASSOCIATION, IDC_DESKTOP_SHORTCUTS,
-              IDC_INSTALL_BUTTON});
-    SetText(IDC_EULA_CAPTION, LoadResourceText(IDS_EULA_CAPTION));
-    SetText(IDC_INSTALL_TO, LoadResourceText(IDS_INSTALL_TO));
-    SetText(IDC_EULA_ACCEPT, LoadResourceText(IDS_EULA_ACCEPT));
-    SetText(IDC_STATISTICS_OPT_IN, LoadResourceText(IDS_STATISTICS_OPT_IN));
-    SetText(IDC_FILE_ASSOCIATION, LoadResourceText(IDS_FILE_ASSOCIATION));
-    SetText(IDC_DESKTOP_SHORTCUTS, LoadResourceText(IDS_DESKTOP_SHORTCUTS_FOR_ALL));
-    SetText(IDC_INSTALL_BUTTON, LoadResourceText(IDS_INSTALL_NOW));
+              IDC_INSTALL_BUTTON, IDC_EULA_VIEW});
+    SetText(IDC_EULA_CAPTION, TableText(IDS_EULA_CAPTION));
+    SetText(IDC_INSTALL_TO, TableText(IDS_INSTALL_TO));
+    SetText(IDC_EULA_ACCEPT, TableText(IDS_EULA_ACCEPT));
+    SetText(IDC_STATISTICS_OPT_IN, TableText(IDS_STATISTICS_OPT_IN));
+    SetText(IDC_FILE_ASSOCIATION, TableText(IDS_FILE_ASSOCIATION));
+    SetText(IDC_DESKTOP_SHORTCUTS, TableText(IDS_DESKTOP_SHORTCUTS_FOR_ALL));
+    SetText(IDC_INSTALL_BUTTON, TableText(IDS_INSTALL_NOW));
 }
 
 void MainPages::ShowProgress() {
+    ShowLanguageChoice(false);
     state_ = {PageId::Progress, LayoutState::Progress};
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_STEP_TEXT, IDC_PROGRESS_BAR, IDC_PERCENT_TEXT});
-    SetText(IDC_PAGE_TITLE, LoadResourceText(IDS_WELCOME));
+    SetText(IDC_PAGE_TITLE, TableText(IDS_WELCOME));
 }
 
 void MainPages::ShowCompleted(const PageTexts& texts) {
+    ShowLanguageChoice(false);
     state_ = {PageId::Completed, LayoutState::Completed};
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
     SetText(IDC_PAGE_TITLE, texts.title);
@@ -68,6 +77,7 @@ void MainPages::ShowCompleted(const PageTexts& texts) {
 }
 
 void MainPages::ShowError(const PageTexts& texts) {
+    ShowLanguageChoice(false);
     state_ = {PageId::ErrorOrReport, LayoutState::Error};
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
     SetText(IDC_PAGE_TITLE, texts.title);
@@ -76,6 +86,7 @@ void MainPages::ShowError(const PageTexts& texts) {
 }
 
 void MainPages::ShowReportResult(const PageTexts& texts) {
+    ShowLanguageChoice(false);
     state_ = {PageId::ErrorOrReport, LayoutState::ReportResult};
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
     SetText(IDC_MAIN_TEXT, texts.text);
@@ -83,6 +94,7 @@ void MainPages::ShowReportResult(const PageTexts& texts) {
 }
 
 void MainPages::ShowUpToDate(const PageTexts& texts) {
+    ShowLanguageChoice(false);
     state_ = {PageId::UpToDate, LayoutState::Welcome};
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
     SetText(IDC_MAIN_TEXT, texts.text);

@@ -57,6 +57,15 @@ public:
     // Shows the close countdown line of the completed page with the text.
     void ShowCountdown(const std::wstring& text);
 
+    // The language combo box is shown on the welcome pages when the choice is switched on.
+    void SetLanguageChoice(bool switchedOn) { languageChoice_ = switchedOn; }
+
+    // Character-wise line breaking of the main text (1022) for languages written without
+    // spaces; once switched on it stays on. The main window applies it to the hyperlink control
+    // that draws 1022 (CHyperLink::wordWise).
+    void UseCharacterLineBreaks() { characterLineBreaks_ = true; }
+    bool characterLineBreaks() const { return characterLineBreaks_; }
+
     bool IsCompleted() const { return state_.page == PageId::Completed || state_.page == PageId::Updated; }
     bool IsErrorOrReport() const { return state_.page == PageId::ErrorOrReport; }
     bool IsUninstallWelcome() const { return state_.page == PageId::UninstallWelcome; }
@@ -64,10 +73,13 @@ public:
 private:
     void ShowOnly(std::initializer_list<int> visible);
     void SetText(int id, const std::wstring& text);
+    void ShowLanguageChoice(bool welcomePage);
 
     HWND window_ = nullptr;
     PageState state_;
     UniqueGdiObject captionFont_;
+    bool languageChoice_ = false;
+    bool characterLineBreaks_ = false;
 };
 
 }  // namespace orva

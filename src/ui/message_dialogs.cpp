@@ -78,19 +78,19 @@ void CErrorDlg_OS::OnInitHook() {
 }
 
 void CErrorDlg_OS::SetupTexts() {
-    std::wstring text = LoadResourceText(IDS_UNSUPPORTED_WINDOWS);
+    std::wstring text = TableText(IDS_UNSUPPORTED_WINDOWS);
     ReplaceAll(text, L"[PRODUCTNAME]", kCaption);
     ::SetWindowTextW(MessageStatic(hwnd_), text.c_str());
-    SetItemText(hwnd_, IDOK, LoadResourceText(IDS_CLOSE));
+    SetItemText(hwnd_, IDOK, TableText(IDS_CLOSE));
     ::SetWindowTextW(hwnd_, kCaption);
 }
 
 CRestartDlg::CRestartDlg() : CPopupDialogBase(IDD_RESTART_DLG) {}
 
 void CRestartDlg::SetupTexts() {
-    SetItemText(hwnd_, IDOK, LoadResourceText(IDS_RESTART_NOW));
-    SetItemText(hwnd_, IDCANCEL, LoadResourceText(IDS_RESTART_LATER));
-    SetItemText(hwnd_, IDC_RESTART_TEXT, LoadResourceText(IDS_RESTART_REQUIRED));
+    SetItemText(hwnd_, IDOK, TableText(IDS_RESTART_NOW));
+    SetItemText(hwnd_, IDCANCEL, TableText(IDS_RESTART_LATER));
+    SetItemText(hwnd_, IDC_RESTART_TEXT, TableText(IDS_RESTART_REQUIRED));
     ::SetWindowTextW(hwnd_, L"");
 }
 
@@ -99,8 +99,8 @@ INT_PTR ConfirmationPopup(HWND owner, const std::wstring& message, const std::ws
     CErrorDlg dialog;
     dialog.message = message;
     dialog.title = title;
-    dialog.okText = LoadResourceText(IDS_OK);
-    dialog.cancelText = LoadResourceText(IDS_CANCEL);
+    dialog.okText = TableText(IDS_OK);
+    dialog.cancelText = TableText(IDS_CANCEL);
     return dialog.DoModal(owner);
 }
 
