@@ -7,6 +7,7 @@
 #define IDD_MAINDLG 129
 #define IDD_MESSAGE_DLG 220
 #define IDD_RESTART_DLG 223
+#define IDD_PROCESS_CHECK 323
 
 // Controls of the small dialogs.
 #ifndef IDC_STATIC
@@ -14,6 +15,13 @@
 #endif
 #define IDC_RESTART_TEXT 1032
 #define IDC_HELP_LINK 1087
+// Controls of the running-applications dialog.
+#define IDC_PROCESS_MESSAGE 1060
+#define IDC_PROCESS_LIST 1061
+#define IDC_PROCESS_AUTOMATIC 1062
+#define IDC_PROCESS_MANUAL 1063
+#define IDC_PROCESS_OK 1064
+#define IDC_PROCESS_CANCEL 1065
 // The 7-Zip library, resource type "DLL".
 #define IDR_SEVENZIP_DLL 163
 

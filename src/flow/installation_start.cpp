@@ -14,7 +14,9 @@
 #include "base/installer_log.h"
 #include "base/installer_options.h"
 #include "config/system_checks.h"
+#include "base/unique_handle.h"
 #include "flow/disk_space.h"
+#include "flow/launch_application.h"
 #include "flow/hub_protocol.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
@@ -23,9 +25,11 @@
 #include "flow/user_choices.h"
 #include "base/file_utils.h"
 #include "package/running_applications.h"
+#include "package/suite_app_closing.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
 #include "ui/message_dialogs.h"
+#include "ui/process_check_dlg.h"
 #include "base/ui_strings.h"
 
 namespace orva {
@@ -36,12 +40,41 @@ namespace {
 constexpr int kExitNotEnoughSpace = 6016;
 constexpr int kLongestTypedFolder = 1024;
 
-// Suite programs still running would hold their files open. The scan finds none, so the start
-// always goes on.
-bool RunningAppsAllowStart() {
-    RunningAppScanner scanner;
-    ScanRunningSuiteApps(scanner);
+// The wait for suite programs to close by themselves, before the rest is terminated.
+constexpr DWORD kCloseWaitMs = 10000;
+
+// Starts a stop command without elevation where the desktop allows it, else as it is.
+bool StartStopCommand(const std::wstring& commandLine) {
+    if (RunUnelevated(commandLine)) return true;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    std::wstring line = commandLine;
+    if (!::CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+        return false;
+    }
+    UniqueHandle process(started.hProcess);
+    UniqueHandle thread(started.hThread);
     return true;
+}
+
+// Suite programs still running would hold their files open: they are listed, and closed by the
+// installer or by the user before the start goes on. False when the user cancelled.
+bool RunningAppsAllowStart(HWND window) {
+    RunningAppScanner scanner;
+    scanner.knownNames = KnownSuiteExecutables();
+    EnableDebugPrivilege();
+    ScanRunningSuiteApps(scanner);
+    if (scanner.running.empty()) return true;
+
+    const std::vector<std::wstring> known = scanner.knownNames;
+    CProcessCheckDlg dialog(scanner, [known](const std::atomic<bool>& cancel) {
+        StopSuiteServices(StartStopCommand);
+        return !CloseSuiteApps(known, kCloseWaitMs, cancel).cancelled;
+    });
+    const INT_PTR result = dialog.DoModal(window);
+    LogDebug(L"Running applications dialog: %d, choice %d", static_cast<int>(result), dialog.choice);
+    return result == 1;
 }
 
 int CheckBoxState(HWND window, int id) { return ::IsDlgButtonChecked(window, id) == BST_CHECKED ? 1 : 0; }
@@ -69,7 +102,7 @@ void CMainDlg::StartInstallation() {
         return;
     }
 
-    if (options.silent == 0 && options.uninstallMode == 0 && !RunningAppsAllowStart()) return;
+    if (options.silent == 0 && options.uninstallMode == 0 && !RunningAppsAllowStart(hwnd_)) return;
 
     Statistics().disabled = options.silent == 1 || options.daemon == 1;
     Statistics().Arm(options.uninstallMode == 0, options.targetProduct, options.installerId);

@@ -20,6 +20,7 @@
 #include "base/file_utils.h"
 #include "base/text_utils.h"
 #include "support/installer_log_reader.h"
+#include "support/log_capture.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
 
@@ -34,34 +35,6 @@ inline std::string ReadBytes(const std::wstring& path) {
     std::ifstream in(path.c_str(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// The process log, opened into a folder of its own for the lifetime of the object.
-class LogCapture {
-public:
-    LogCapture() : folder_(L"log") {
-        std::tm now = LocalTimeNow();
-        Log().Open(folder_.path(), now);
-    }
-    ~LogCapture() { Log().Close(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    // Everything written so far (the file is shared for reading while open).
-    std::wstring Text() const { return ReadUtf16File(Log().path()); }
-    // True when a line of the level ends with the message ("Level message\n").
-    bool Has(const wchar_t* level, const std::wstring& message) const {
-        return Text().find(std::wstring(L"] ") + level + L" " + message + L"\n") != std::wstring::npos;
-    }
-    size_t Count(const std::wstring& part) const {
-        const std::wstring text = Text();
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size())) ++count;
-        return count;
-    }
-
-private:
-    ScratchFolder folder_;
-};
 
 // A key of HKEY_LOCAL_MACHINE in the 32-bit view (where the checks look), deleted afterwards.
 class TestMachineKey {

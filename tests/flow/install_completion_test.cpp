@@ -12,7 +12,7 @@
 
 #include "flow/main_window_fixture.h"
 #include "base/file_utils.h"
-#include "package/log_capture.h"
+#include "support/log_capture.h"
 #include "base/text_utils.h"
 #include "res/resource.h"
 #include "support/scratch_folder.h"

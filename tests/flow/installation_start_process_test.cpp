@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "flow/start_fixtures.h"
 #include "flow/user_choices.h"
@@ -167,6 +168,163 @@ private:
     test::TestProcess process_;
     HWND window_ = nullptr;
 };
+
+// ---- running suite programs -------------------------------------------------------------------
+
+// "Orva Photo Tags" of the demo suite, running until it is asked to close; "foreign" is a program
+// of the same name from another company.
+class PhotoTagsRunning {
+public:
+    explicit PhotoTagsRunning(bool ignoreClose = false, bool foreign = false) {
+        const char* build = std::getenv("ORVA_BINARY_DIR");
+        const std::wstring exe = test::FromUnixPath(std::string(build == nullptr ? "" : build) +
+                                                    "/tools/demo_suite/programs/" + (foreign ? "foreign/" : "") +
+                                                    "OrvaPhotoTags.exe");
+        ::DeleteFileW(RecordPath().c_str());
+        process_ = test::TestProcess::Start(exe, ignoreClose ? L"/ignoreclose" : L"");
+        window_ = test::WaitForWindow({process_.id(), L"Orva Photo Tags", L"", false}, kWindowTimeoutMs);
+    }
+    test::TestProcess& process() { return process_; }
+    bool started() const { return window_ != nullptr; }
+    bool Running() { return !process_.WaitForExit(0).has_value(); }
+    std::string Record() const {
+        std::string bytes;
+        ReadFileBytes(RecordPath(), bytes);
+        return bytes;
+    }
+
+private:
+    static std::wstring RecordPath() {
+        wchar_t programData[MAX_PATH] = {};
+        ::GetEnvironmentVariableW(L"ProgramData", programData, MAX_PATH);
+        return std::wstring(programData) + L"\\Orva\\demo-launches\\OrvaPhotoTags.txt";
+    }
+    test::TestProcess process_;
+    HWND window_ = nullptr;
+};
+
+// The running-applications dialog of an interactive run: its list and its buttons.
+HWND WaitForProcessCheck(InteractiveRun& run) {
+    const ULONGLONG deadline = ::GetTickCount64() + kWindowTimeoutMs;
+    while (::GetTickCount64() < deadline) {
+        for (HWND dialog : test::FindWindows({run.process().id(), L"Orva Installer", L"#32770", true})) {
+            if (::GetDlgItem(dialog, IDC_PROCESS_LIST) != nullptr) return dialog;
+        }
+        ::Sleep(100);
+    }
+    return nullptr;
+}
+
+std::vector<std::wstring> ListedPrograms(HWND dialog) {
+    std::vector<std::wstring> names;
+    HWND list = ::GetDlgItem(dialog, IDC_PROCESS_LIST);
+    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t name[MAX_PATH] = {};
+        if (::SendMessageW(list, LB_GETTEXTLEN, i, 0) < MAX_PATH) ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name));
+        names.push_back(name);
+    }
+    return names;
+}
+
+// "Automatically close" asks the program to close and waits for it; one that ignores the request
+// is terminated after the bounded wait. Either way the start goes on.
+TEST(RunningApplications, AutomaticCloseAsksFirstAndTerminatesOnlyWhatStillRuns) {
+    for (const bool ignoreClose : {false, true}) {
+        SCOPED_TRACE(ignoreClose ? "ignores the request" : "closes by itself");
+        PhotoTagsRunning program(ignoreClose);
+        ASSERT_TRUE(program.started());
+        InstallerCopy copy(L"running-auto");
+        InteractiveRun run(copy, L"pt_start_running", L"");
+        ASSERT_NE(run.window(), nullptr);
+        run.PressInstall();
+        HWND dialog = WaitForProcessCheck(run);
+        ASSERT_NE(dialog, nullptr) << WideToUtf8(run.Log());
+        EXPECT_EQ(ListedPrograms(dialog), std::vector<std::wstring>{L"OrvaPhotoTags.exe"});
+        EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_PROCESS_AUTOMATIC), BST_CHECKED);
+        test::ClickButton(dialog, IDC_PROCESS_OK);
+
+        EXPECT_TRUE(run.WaitForLog(L"Local ini file found Succ.")) << WideToUtf8(run.Log());
+        EXPECT_FALSE(program.Running());
+        EXPECT_NE(program.Record().find("close requested"), std::string::npos);
+        const std::wstring log = run.Log();
+        EXPECT_TRUE(Has(log, ignoreClose ? L"Terminal Orva Application = OrvaPhotoTags.exe"
+                                         : L"Orva application closed by itself = OrvaPhotoTags.exe"))
+            << WideToUtf8(log);
+    }
+}
+
+// "I already closed these applications manually" rescans: while the program runs the dialog stays
+// with its list; once it is gone, OK lets the start go on.
+TEST(RunningApplications, ManualChoiceKeepsTheDialogWhileTheProgramRuns) {
+    PhotoTagsRunning program;
+    ASSERT_TRUE(program.started());
+    InstallerCopy copy(L"running-manual");
+    InteractiveRun run(copy, L"pt_start_running", L"");
+    ASSERT_NE(run.window(), nullptr);
+    run.PressInstall();
+    HWND dialog = WaitForProcessCheck(run);
+    ASSERT_NE(dialog, nullptr) << WideToUtf8(run.Log());
+    test::ClickButton(dialog, IDC_PROCESS_MANUAL);
+    test::ClickButton(dialog, IDC_PROCESS_OK);
+    ::Sleep(1500);
+    EXPECT_TRUE(::IsWindow(dialog)) << "the program still runs";
+    EXPECT_EQ(ListedPrograms(dialog), std::vector<std::wstring>{L"OrvaPhotoTags.exe"});
+    EXPECT_FALSE(Has(run.Log(), L"Local ini file found Succ."));
+
+    program.process().Kill();
+    test::ClickButton(dialog, IDC_PROCESS_OK);
+    EXPECT_TRUE(run.WaitForLog(L"Local ini file found Succ.")) << WideToUtf8(run.Log());
+    EXPECT_EQ(program.Record().find("close requested"), std::string::npos) << "the installer closed nothing";
+}
+
+// Cancel leaves the installation unstarted, and the program running.
+TEST(RunningApplications, CancelLeavesTheStartUndone) {
+    PhotoTagsRunning program;
+    ASSERT_TRUE(program.started());
+    InstallerCopy copy(L"running-cancel");
+    InteractiveRun run(copy, L"pt_start_running", L"");
+    ASSERT_NE(run.window(), nullptr);
+    run.PressInstall();
+    HWND dialog = WaitForProcessCheck(run);
+    ASSERT_NE(dialog, nullptr) << WideToUtf8(run.Log());
+    test::ClickButton(dialog, IDC_PROCESS_CANCEL);
+    EXPECT_TRUE(run.WaitForLog(L"Running applications dialog: 2, choice 0")) << WideToUtf8(run.Log());
+    ::Sleep(500);
+    EXPECT_FALSE(Has(run.Log(), L"Local ini file found Succ."));
+    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(::IsWindowVisible(run.window()));
+}
+
+// No dialog for a namesake of another company, nor in silent and uninstall runs: the start goes
+// on and the program keeps running.
+TEST(RunningApplications, NoDialogForOtherCompaniesOrSilentRuns) {
+    const struct {
+        const char* name;
+        bool foreign;
+        bool silent;
+    } cases[] = {
+        {"another company's program", true, false},
+        {"silent run", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhotoTagsRunning program(false, c.foreign);
+        ASSERT_TRUE(program.started());
+        InstallerCopy copy(L"running-none");
+        if (c.silent) {
+            const RunResult result = RunSilent(copy, L"pt_start_running");
+            EXPECT_TRUE(Has(result.log, L"Local ini file found Succ.")) << WideToUtf8(result.log);
+        } else {
+            InteractiveRun run(copy, L"pt_start_running", L"");
+            ASSERT_NE(run.window(), nullptr);
+            run.PressInstall();
+            EXPECT_TRUE(run.WaitForLog(L"Local ini file found Succ.")) << WideToUtf8(run.Log());
+            EXPECT_TRUE(Has(run.Log(), L"Check is Orva application failed: OrvaPhotoTags.exe"));
+        }
+        EXPECT_TRUE(program.Running());
+    }
+}
 
 // ---- free space ------------------------------------------------------------------------------
 

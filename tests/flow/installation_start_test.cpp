@@ -20,7 +20,7 @@
 #include "flow/user_choices.h"
 #include "flow/start_fixtures.h"
 #include "base/file_utils.h"
-#include "package/log_capture.h"
+#include "support/log_capture.h"
 #include "base/text_utils.h"
 #include "res/resource.h"
 #include "support/scratch_folder.h"

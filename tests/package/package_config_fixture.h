@@ -11,7 +11,7 @@
 #include <string>
 
 #include "archive_fixtures.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "base/file_utils.h"
 #include "base/text_utils.h"
 #include "support/scratch_folder.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "package/package_config.h"
 
 namespace orva {

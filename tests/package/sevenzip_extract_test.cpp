@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "archive_fixtures.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "base/file_utils.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"

@@ -20,7 +20,7 @@
 #include "package/shortcut_description.h"
 #include "support/shell_link_reader.h"
 #include "support/test_process.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "base/ui_strings.h"
 
 namespace orva {

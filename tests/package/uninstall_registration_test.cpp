@@ -11,7 +11,7 @@
 
 #include "flow/main_dlg_messages.h"
 #include "package/install_worker.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "base/file_utils.h"
 #include "base/registry_utils.h"
 #include "base/text_utils.h"

@@ -8,7 +8,7 @@
 
 #include "flow/main_dlg_messages.h"
 #include "install_worker_fixture.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "package/install_worker.h"
 #include "package/product_shortcuts.h"
 #include "package/sevenzip_extract.h"

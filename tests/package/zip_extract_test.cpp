@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archive_fixtures.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "base/file_utils.h"
 #include "package/zip_archive.h"
 #include "support/scratch_folder.h"

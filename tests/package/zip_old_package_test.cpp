@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "install_worker_fixture.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "package/install_worker.h"
 #include "base/text_utils.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "install_worker_fixture.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "package/install_worker.h"
 
 namespace orva {

@@ -1,4 +1,5 @@
-// Captures the installer log of a test into a file of its own and reads it back.
+// Captures the installer log of a test into a file of its own and reads it back. Shared by the
+// in-process tests of every folder.
 #pragma once
 
 #include <windows.h>
@@ -44,6 +45,14 @@ public:
             start = end + 1;
         }
         return false;
+    }
+
+    // How often the part occurs in the log.
+    size_t Count(const std::wstring& part) const {
+        const std::wstring text = Text();
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size())) ++count;
+        return count;
     }
 
 private:

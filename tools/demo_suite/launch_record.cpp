@@ -39,7 +39,9 @@ std::string ToUtf8(const std::wstring& text) {
 
 }  // namespace
 
-bool RecordLaunch() {
+bool RecordLaunch() { return RecordLine(::GetCommandLineW()); }
+
+bool RecordLine(const wchar_t* text) {
     const std::wstring programData = EnvironmentValue(L"ProgramData");
     if (programData.empty()) return false;
     const std::wstring orva = programData + L"\\Orva";
@@ -51,7 +53,7 @@ bool RecordLaunch() {
     UniqueFile file(::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
-    const std::string line = ToUtf8(::GetCommandLineW()) + "\r\n";
+    const std::string line = ToUtf8(text) + "\r\n";
     DWORD written = 0;
     return ::WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
            written == line.size();

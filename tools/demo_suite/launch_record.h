@@ -9,4 +9,7 @@ namespace orva::demo {
 // Appends this process's command line; false when the file could not be written.
 bool RecordLaunch();
 
+// Appends one line of text to the same file.
+bool RecordLine(const wchar_t* text);
+
 }  // namespace orva::demo
