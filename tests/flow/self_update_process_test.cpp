@@ -87,8 +87,11 @@ nlohmann::json Element(const std::string& url, nlohmann::json fields) {
     return element;
 }
 
-std::string Reply(std::initializer_list<nlohmann::json> elements) {
-    return nlohmann::json({{"code", 0}, {"result", nlohmann::json::array(elements)}}).dump();
+// A reply whose "result" holds the one element.
+std::string Reply(const nlohmann::json& element) {
+    nlohmann::json reply = {{"code", 0}, {"result", nlohmann::json::array()}};
+    reply["result"].push_back(element);
+    return reply.dump();
 }
 
 class SelfUpdate : public ::testing::Test {
@@ -179,10 +182,10 @@ TEST_F(SelfUpdate, OffersThatAskForAnUpdateRelaunchTheNewInstallerWithThisRunsAr
         const char* name;
         std::string reply;
     } cases[] = {
-        {"minversion equal to the own version", Reply({Element(url, {{"minversion", ORVA_VERSION_TEXT}})})},
-        {"isForce 1", Reply({Element(url, {{"isForce", 1}})})},
+        {"minversion equal to the own version", Reply(Element(url, {{"minversion", ORVA_VERSION_TEXT}}))},
+        {"isForce 1", Reply(Element(url, {{"isForce", 1}}))},
         {"isForce true with matching digests",
-         Reply({Element(url, {{"isForce", true}, {"md5", md5}, {"sha256", sha256}})})},
+         Reply(Element(url, {{"isForce", true}, {"md5", md5}, {"sha256", sha256}}))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +210,7 @@ TEST_F(SelfUpdate, OffersThatAskForAnUpdateRelaunchTheNewInstallerWithThisRunsAr
 TEST_F(SelfUpdate, TheNewInstallerAlreadyInTheWorkFolderIsStartedWithoutADownload) {
     const std::wstring id = L"pt_selfupdate_waiting";
     const std::string url = WideToUtf8(Service().HttpsUrl("/files/selfupdate/missing.zip"));
-    ASSERT_TRUE(Service().PutConfig("update_check.json", Reply({Element(url, {{"isForce", true}})})));
+    ASSERT_TRUE(Service().PutConfig("update_check.json", Reply(Element(url, {{"isForce", true}}))));
     Service().Reset("/files/selfupdate/missing.zip");
     test::ClearWorkFolder(id);
     const std::wstring waiting = test::WorkFolderOf(id) + L"\\temp\\OrvaInstaller\\OrvaInstaller.exe";
@@ -229,8 +232,8 @@ TEST_F(SelfUpdate, OffersThatDoNotConcernThisInstallerLeadToTheWelcomePage) {
         std::string reply;
     } cases[] = {
         {"nothing offered", kNoUpdate},
-        {"appid 1, forced", Reply({Element(url, {{"appid", "1"}, {"isForce", true}})})},
-        {"minversion below the own version", Reply({Element(url, {{"minversion", "3.0.2.24"}})})},
+        {"appid 1, forced", Reply(Element(url, {{"appid", "1"}, {"isForce", true}}))},
+        {"minversion below the own version", Reply(Element(url, {{"minversion", "3.0.2.24"}}))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,10 +288,10 @@ TEST_F(SelfUpdate, ArchivesThatFailTheirChecksAreNeverCopiedOrStarted) {
         std::string reply;
         const wchar_t* logLine;
     } cases[] = {
-        {"digest mismatch", Reply({Element(good, {{"isForce", true}, {"md5", "0123456789abcdef0123456789abcdef"}})}),
+        {"digest mismatch", Reply(Element(good, {{"isForce", true}, {"md5", "0123456789abcdef0123456789abcdef"}})),
          L"self-update archive refused, its MD5"},
-        {"no executable", Reply({Element(empty, {{"isForce", true}})}), L"Try 7zip"},
-        {"another version", Reply({Element(good, {{"isForce", true}, {"version", "3.0.3.2"}})}),
+        {"no executable", Reply(Element(empty, {{"isForce", true}})), L"Try 7zip"},
+        {"another version", Reply(Element(good, {{"isForce", true}, {"version", "3.0.3.2"}})),
          L"instead of the offered 3.0.3.2"},
     };
     const std::string installed = FileBytes(InstalledCopyPath());
