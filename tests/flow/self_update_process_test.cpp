@@ -28,6 +28,7 @@
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
 #include "support/test_service.h"
+#include "support/window_capture.h"
 #include "support/window_driver.h"
 
 namespace orva {
@@ -338,6 +339,53 @@ TEST_F(SelfUpdate, AFailedCheckOffersARetryAndCancelEndsTheRun) {
     test::ClickButton(dialog, IDCANCEL);
     EXPECT_EQ(cancelled.WaitForExit(kRunTimeoutMs).value_or(1234), -1);
     EXPECT_TRUE(Has(test::NewestLogText(id), L"Handling Checking self update Failed - User skip.\r\n"));
+}
+
+// Pictures of the self-update's progress pages and dialogs for review (scripts/screenshots.sh).
+TEST_F(SelfUpdate, PagesAndDialogsArePicturedForReview) {
+    const std::wstring folder = test::ScreenshotFolder();
+    if (folder.empty()) GTEST_SKIP() << "scripts/screenshots.sh asks for the pictures";
+    N_CreateFolder(folder);
+    const std::wstring id = L"pt_selfupdate_pictures";
+    const std::string url = PublishProbe("slow.zip");
+
+    // The check's answer and the archive come slowly, so that both progress pages can be seen.
+    ASSERT_TRUE(Service().PutConfig("update_check.json", Reply(Element(url, {{"isForce", true}}))));
+    ASSERT_TRUE(Service().SetFaults("/api/update/check", {{{"stall_before_headers", 4}}}));
+    ASSERT_TRUE(Service().SetFaults("/files/selfupdate/slow.zip", {{{"rate", 20000}}}));
+    test::TestProcess run = Start(id);
+    HWND window = test::WaitForWindow({run.id(), kMainWindowTitle, L"#32770", true}, kWindowTimeoutMs);
+    ::Sleep(1500);
+    EXPECT_TRUE(test::SaveWindowPng(window, folder + L"\\selfupdate-checking.png"));
+    const std::wstring downloading = LoadResourceText(IDS_SELF_UPDATE_DOWNLOADING);
+    const ULONGLONG deadline = ::GetTickCount64() + kRunTimeoutMs;
+    while (test::WindowText(::GetDlgItem(window, IDC_MAIN_TEXT)) != downloading && ::GetTickCount64() < deadline) {
+        ::Sleep(100);
+    }
+    ::Sleep(3000);
+    EXPECT_TRUE(test::SaveWindowPng(window, folder + L"\\selfupdate-downloading.png"));
+    WaitForRelaunch(run, id);
+
+    const struct {
+        const wchar_t* name;
+        std::string reply;
+        nlohmann::json fault;
+    } dialogs[] = {
+        {L"selfupdate-check-failed.png", kNoUpdate, {{"status", 500}}},
+        {L"selfupdate-download-failed.png",
+         Reply(Element(url, {{"isForce", true}, {"md5", "0123456789abcdef0123456789abcdef"}})), {}},
+    };
+    for (const auto& d : dialogs) {
+        ASSERT_TRUE(Service().PutConfig("update_check.json", d.reply));
+        ASSERT_TRUE(Service().SetFaultList("/api/update/check", nlohmann::json::array({d.fault})));
+        test::TestProcess failing = Start(id);
+        HWND dialog = WaitForDialog(failing);
+        ASSERT_NE(dialog, nullptr);
+        ::Sleep(1500);
+        EXPECT_TRUE(test::SaveWindowPng(dialog, folder + L"\\" + d.name));
+        test::ClickButton(dialog, IDCANCEL);
+        failing.WaitForExit(kRunTimeoutMs);
+    }
 }
 
 }  // namespace
