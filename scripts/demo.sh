@@ -8,13 +8,17 @@
 #   scripts/demo.sh [installer arguments]            installs the demo suite (e.g. /accepteula)
 #   scripts/demo.sh uninstall [installer arguments]  "/uninstall all": removes every product the
 #                                                    installer registered, then shows what remains
+#   scripts/demo.sh hub                              the demo suite's hub (OrvaLauncher.exe) starts
+#                                                    the installer as its worker, installs Orva
+#                                                    Music Studio through the command channel and
+#                                                    then removes it, printing every command and reply
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVA_BUILD_DIR:-$root/build}"
 
 mode=install
-if [ "${1:-}" = uninstall ]; then
-  mode=uninstall
+if [ "${1:-}" = uninstall ] || [ "${1:-}" = hub ]; then
+  mode="$1"
   shift
 fi
 
@@ -25,7 +29,7 @@ export ORVA_WINEPREFIX="$build/demo-prefix"
 . "$root/scripts/wine-session.sh"
 orva_wine_session_open "$build" "$ORVA_WINEPREFIX"
 args=("$@")
-if [ -n "${ORVA_XVFB_PID:-}" ]; then
+if [ -n "${ORVA_XVFB_PID:-}" ] && [ "$mode" != hub ]; then
   echo "demo: no display; running silently on Xvfb ($DISPLAY)"
   args=(/silent "${args[@]}")
 fi
@@ -68,7 +72,12 @@ prefix_processes() {
 
 timeout_seconds="${ORVA_DEMO_TIMEOUT:-600}"
 set +e
-if [ "$mode" = install ]; then
+if [ "$mode" = hub ]; then
+  # shellcheck source=demo-hub.sh
+  . "$root/scripts/demo-hub.sh"
+  orva_demo_hub_run "$build" "$timeout_seconds"
+  code=$?
+elif [ "$mode" = install ]; then
   echo "demo: installing the demo suite"
   ORVA_RUN_TIMEOUT="$timeout_seconds" "$build/wine-run.sh" "$build/OrvaInstaller.exe" "${args[@]}"
   code=$?

@@ -11,6 +11,7 @@
 #include "config/system_checks.h"
 #include "base/error_summary.h"
 #include "flow/hub_protocol.h"
+#include "flow/hub_messages.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
@@ -257,8 +258,8 @@ void CMainDlg::OnTransferTick() {
     const DownloadTarget& target = request->header.target;
     const int64_t length = request->response.contentLength;
     if ((target.mode == kModePackage || target.mode == kModeSelfUpdate) && length != 0) {
-        const int64_t offset = static_cast<int64_t>(target.resumeOffset);
-        const int percent = static_cast<int>((offset + request->received) * 100 / (length + offset)) % 100;
+        const int percent = DownloadPercent(static_cast<int64_t>(target.resumeOffset),
+                                            static_cast<int64_t>(request->received), length);
         SetProgress(target.mode == kModeSelfUpdate ? percent : percent / 2);
         if (!currentAction.id.empty()) ReplyToHub(hub::kReplyDownloadProgress, currentAction.id, percent);
     }

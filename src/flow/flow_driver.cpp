@@ -108,6 +108,7 @@ void CMainDlg::Continue() {
     if (hwnd_ == nullptr || !::IsWindow(hwnd_)) return;
     if (actionList.empty()) {
         stepBusy = 0;
+        EndWorkerWithoutHub();
         return;
     }
     stepBusy = 1;

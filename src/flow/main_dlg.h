@@ -180,6 +180,8 @@ private:
 
     // hub_channel.cpp.
     BOOL OnCopyData(HWND sender, const COPYDATASTRUCT* data);
+    void HandleHubCommand(unsigned code, const std::wstring& text);
+    void EndWorkerWithoutHub();
     void ReplyToHub(hub::Reply code, const std::wstring& id, int value);
 
     HWND hwnd_ = nullptr;

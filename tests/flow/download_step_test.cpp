@@ -237,6 +237,9 @@ TEST_F(DownloadStep, RangeNotSatisfiableDeletesThePartialFile) {
 
 TEST_F(DownloadStep, WorkerDropsOnlyTheFailedProduct) {
     Options().daemon = 1;
+    // A worker whose hub window is gone ends once its list is done; this one has a hub.
+    HWND hub = ::CreateWindowExW(0, L"STATIC", L"hub", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HubWindow() = static_cast<int>(reinterpret_cast<INT_PTR>(hub));
     const std::string bytes = Pattern(30000, 9);
     Action failing = Package("x.bin", bytes);
     ASSERT_TRUE(service().SetFaults(prefix_ + "/x.bin", {{{"status", 404}}}, true));
@@ -249,6 +252,8 @@ TEST_F(DownloadStep, WorkerDropsOnlyTheFailedProduct) {
     EXPECT_TRUE(::IsWindow(dialog_->hwnd()));
     EXPECT_EQ(Requests("x.bin").size(), 3u);
     EXPECT_EQ(FileBytes("y.bin"), bytes);
+    HubWindow() = 0;
+    ::DestroyWindow(hub);
 }
 
 // Watches this process for retry dialogs, records the Retry button's texts and answers them:

@@ -1,5 +1,5 @@
-// The programs of the demo suite's products (the hub "OrvaLauncher.exe", the music studio and the
-// audio converter): a window-less GUI program that records how it was started and ends at once.
+// The programs of the demo suite's products (the music studio and the audio converter; the hub
+// has hub_program.cpp): a window-less GUI program that records how it was started and ends at once.
 // Each is built with a version resource of its own, which the installer reads for the version
 // check and the uninstall entry.
 #include <windows.h>

@@ -1,0 +1,46 @@
+# shellcheck shell=bash
+# Sourced by demo.sh for "scripts/demo.sh hub": the demo suite's hub program (OrvaLauncher.exe
+# started with hub commands, tools/hub) drives the installer's worker mode through the command
+# channel. A first hub run installs one product
+# of the demo suite ("Orva Music Studio", command 3 with the product's section as an install
+# description), a second removes it (command 4); each prints every command and reply, and the
+# suite's report follows each run.
+#   orva_demo_hub_run BUILD_DIR TIMEOUT_SECONDS    (after orva_demo_suite_publish)
+
+# A path of the build as Windows programs under Wine see it (drive Z:).
+orva_demo_hub_windows_path() { echo "Z:$(echo "$1" | tr '/' '\\')"; }
+
+orva_demo_hub_run() {
+  local build="$1" timeout_seconds="$2" work="$1/demo-hub" code=0
+  mkdir -p "$work"
+  # The install description: the product's section of the published configuration, as JSON.
+  /usr/bin/python3 - "$ORVA_TEST_SERVICE_ROOT/config/${installer_id%%_*}.ini" "$work/install.json" <<'PY'
+import configparser, json, sys
+ini = configparser.ConfigParser(interpolation=None)
+ini.optionxform = str
+ini.read(sys.argv[1], encoding="utf-8")
+item = dict(ini["action_music_studio"])
+with open(sys.argv[2], "w", encoding="utf-8") as out:
+    json.dump(item, out)
+PY
+  printf '%s' '{"uninstallid":"Orva Music Studio","id":"musicstudio"}' >"$work/uninstall.json"
+  printf '%s' '{"launchfile":"OrvaMusicStudio.exe"}' >"$work/settings.json"
+
+  local hub=("$build/wine-run.sh" "$build/tools/demo_suite/programs/OrvaLauncher.exe" /installer
+    "$(orva_demo_hub_windows_path "$build/OrvaInstaller.exe")" /timeout "$timeout_seconds"
+    /log "$(orva_demo_hub_windows_path "$work/hub.txt")")
+  echo "demo: the hub installs Orva Music Studio through the worker (commands 1, 3, 2)"
+  rm -f "$work/hub.txt"
+  ORVA_RUN_TIMEOUT="$timeout_seconds" "${hub[@]}" settings "@$(orva_demo_hub_windows_path "$work/settings.json")" \
+    install "@$(orva_demo_hub_windows_path "$work/install.json")" >/dev/null 2>&1 || code=$?
+  tr -d '\r' <"$work/hub.txt" | sed 's/^/  /'
+  echo
+  orva_demo_suite_report "$build"
+  echo
+  echo "demo: the hub removes Orva Music Studio through the worker (commands 4, 2)"
+  rm -f "$work/hub.txt"
+  ORVA_RUN_TIMEOUT="$timeout_seconds" "${hub[@]}" \
+    uninstall "@$(orva_demo_hub_windows_path "$work/uninstall.json")" >/dev/null 2>&1 || code=$?
+  tr -d '\r' <"$work/hub.txt" | sed 's/^/  /'
+  return "$code"
+}
