@@ -82,6 +82,7 @@ void CMainDlg::OnSelfUpdateMessage(UINT message, WPARAM wParam, LPARAM) {
 
 void CMainDlg::OnSelfUpdateRun(const SelfUpdateOffer& offer) {
     selfUpdateOffer_ = offer;
+    selfUpdateUrl = offer.url;
     const std::wstring waiting = NewInstallerPath(workFolder);
     if (IsOfferedInstaller(waiting, offer)) {
         // With a digest, the program is taken again from the kept archive once that matches it.
@@ -100,7 +101,6 @@ void CMainDlg::OnSelfUpdateRun(const SelfUpdateOffer& offer) {
     std::wstring step = LoadResourceText(IDS_DOWNLOADING_CAPTION);
     ReplaceAll(step, L"[PRODUCTNAME]", L"Orva Installer");
     ShowSelfUpdateProgress(IDS_SELF_UPDATE_DOWNLOADING, step);
-    selfUpdateUrl = offer.url;
     StartSelfUpdateDownload();
 }
 
