@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Renders the installer's welcome page in each of its 23 languages on an Xvfb display of its
-# own into build/screenshots/<culture>.png (not part of the tests). Each run is started with
-# that language's LANG, which Wine takes as the user's UI language; the language choice is
-# switched on for the runs ("SelectLanguage" in the test prefix, removed again at the end).
+# Renders the installer's windows to PNG files in build/screenshots on an Xvfb display of its own
+# (not part of the tests):
+#  - the welcome page in each of its 23 languages (<culture>.png). Each run is started with that
+#    language's LANG, which Wine takes as the user's UI language; the language choice is switched
+#    on for the runs ("SelectLanguage" in the test prefix, removed again at the end);
+#  - the windows that the process tests picture for review (tests named "...PicturedForReview"),
+#    against the local test service.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVA_BUILD_DIR:-$root/build}"
@@ -13,13 +16,16 @@ export ORVA_FORCE_XVFB=1
 # shellcheck source=wine-session.sh
 . "$root/scripts/wine-session.sh"
 orva_wine_session_open "$build" "$build/wineprefix"
+# shellcheck source=test-service.sh
+. "$root/scripts/test-service.sh"
 
 key='HKLM\SOFTWARE\Orva\Installer'
-switch_off() {
+finish() {
   timeout 60 "$build/wine-run.sh" reg delete "$key" /v SelectLanguage /f /reg:32 >/dev/null 2>&1 || true
+  orva_test_service_stop
   orva_wine_session_stop
 }
-trap switch_off EXIT
+trap finish EXIT
 timeout 60 "$build/wine-run.sh" reg add "$key" /v SelectLanguage /t REG_DWORD /d 1 /f /reg:32 >/dev/null
 
 # A copy of the installer with a local configuration beside it: nothing is downloaded.
@@ -49,4 +55,19 @@ for culture in "${cultures[@]}"; do
   fi
 done
 rm -rf "$stage"
+timeout 60 "$build/wine-run.sh" reg delete "$key" /v SelectLanguage /f /reg:32 >/dev/null 2>&1 || true
+
+# The windows the process tests picture.
+orva_test_service_start "$build"
+export ORVA_SCREENSHOT_DIR="$out"
+# The environment that CTest gives the process test binaries.
+export ORVA_INSTALLER_EXE="$build/OrvaInstaller.exe" ORVA_SOURCE_DIR="$root" ORVA_BINARY_DIR="$build"
+export ORVA_RELAUNCH_PROBE="$build/tests/orva_relaunch_probe.exe"
+(
+  cd "$build"
+  for binary in tests/*_process_tests.exe; do
+    timeout 600 "$build/wine-run.sh" "$binary" --gtest_brief=1 "--gtest_filter=*PicturedForReview*" || failed=1
+  done
+)
+ls -1 "$out"/*.png
 exit $failed

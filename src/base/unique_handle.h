@@ -171,7 +171,7 @@ using UniqueInternet = UniqueResource<InternetHandleTraits>;
 using UniqueWinHttp = UniqueResource<WinHttpHandleTraits>;
 using UniqueGlobal = UniqueResource<GlobalMemTraits>;
 
-// Windows CNG handles (BCRYPT_ALG_HANDLE, BCRYPT_KEY_HANDLE are void pointers). The Close
+// Windows CNG handles (BCRYPT_ALG_HANDLE, BCRYPT_KEY_HANDLE, BCRYPT_HASH_HANDLE are void pointers). The Close
 // functions live in src/package/bcrypt_handle.cpp so that this header does not pull bcrypt.h.
 struct BCryptAlgorithmTraits {
     using Type = void*;
@@ -187,7 +187,15 @@ struct BCryptKeyTraits {
     static void Close(Type h) noexcept;
 };
 
+struct BCryptHashTraits {
+    using Type = void*;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool IsValid(Type h) noexcept { return h != nullptr; }
+    static void Close(Type h) noexcept;
+};
+
 using UniqueBCryptAlgorithm = UniqueResource<BCryptAlgorithmTraits>;
 using UniqueBCryptKey = UniqueResource<BCryptKeyTraits>;
+using UniqueBCryptHash = UniqueResource<BCryptHashTraits>;
 
 }  // namespace orva

@@ -227,8 +227,9 @@ void CMainDlg::OnRequestFinished(FCHttpRequest& request) {
         return;
     }
     LogDebug(L"File %s, Http response Code %d:\r\n", target.path.c_str(), response.statusCode);
-    const bool writes = target.mode == kModeConfiguration || target.mode == kModeSelfUpdate ||
-                        (target.mode == kModePackage && request.File() != INVALID_HANDLE_VALUE);
+    const bool writes = target.mode == kModeConfiguration ||
+                        ((target.mode == kModePackage || target.mode == kModeSelfUpdate) &&
+                         request.File() != INVALID_HANDLE_VALUE);
     if (writes) {
         std::string bytes;
         request.TakeReceivedData(bytes);
@@ -262,8 +263,10 @@ void CMainDlg::OnTransferTick() {
         SetProgress(target.mode == kModeSelfUpdate ? percent : percent / 2);
         if (!currentAction.id.empty()) ReplyToHub(hub::kReplyDownloadProgress, currentAction.id, percent);
     }
+    // Packages and the self-update archive go to their files as they arrive.
     const bool writes = target.mode == kModeConfiguration ||
-                        (target.mode == kModePackage && request->File() != INVALID_HANDLE_VALUE);
+                        ((target.mode == kModePackage || target.mode == kModeSelfUpdate) &&
+                         request->File() != INVALID_HANDLE_VALUE);
     if (writes) {
         std::string bytes;
         request->TakeReceivedData(bytes);

@@ -96,6 +96,11 @@ void CMainDlg::ChooseDefaultInstallFolder() {
 void CMainDlg::StartInstallation() {
     const InstallerOptions& options = Options();
     if (OnReportPageButton()) return;
+    // A start asked for while the self-update runs ("/accepteula") waits for the check's end.
+    if (progressMode == kProgressSelfUpdateCheck || progressMode == kProgressSelfUpdateDownload) {
+        startAfterSelfUpdate_ = true;
+        return;
+    }
 
     if (options.silent == 0 && options.uninstallMode == 0 && !RunningAppsAllowStart(hwnd_)) return;
 

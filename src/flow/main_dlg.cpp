@@ -214,7 +214,7 @@ void CMainDlg::OnInitDialog() {
     ShowMainWindow();
 
     if (options.selfUpdate == 1 && !hasLocalConfiguration) {
-        StartSelfUpdateCheck();
+        StartSelfUpdateCheck(false);
     } else if (settingsButtonMode) {
         ::EnableWindow(::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON), FALSE);
         FetchInstallerConfiguration(true);

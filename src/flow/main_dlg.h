@@ -19,6 +19,7 @@
 #include "base/unique_handle.h"
 #include "config/action.h"
 #include "config/setup_values.h"
+#include "flow/self_update_reply.h"
 #include "net/http_request_manager.h"
 #include "ui/eula_view.h"
 #include "ui/main_pages.h"
@@ -86,6 +87,8 @@ public:
     // both drives had enough.
     std::wstring lowSpaceDrive;
     int reportSent = 0;
+    // The address of the self-update archive being downloaded.
+    std::wstring selfUpdateUrl;
     LANGID selectedLanguage = ::GetUserDefaultUILanguage();
     // The install or uninstall worker of the current step; null between steps.
     UniqueHandle workerThread;
@@ -169,8 +172,16 @@ private:
     void LaunchInstalledApplication();
 
     // self_update.cpp.
-    void StartSelfUpdateCheck();
+    void StartSelfUpdateCheck(bool again);
     void OnSelfUpdateMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnSelfUpdateRun(const SelfUpdateOffer& offer);
+    void StartSelfUpdateDownload();
+    void OnSelfUpdateDownloaded();
+    void OnSelfUpdateDownloadFailed(int status);
+    void OnSelfUpdateCheckDone();
+    void OnSelfUpdateCheckFailed(int status);
+    void ShowSelfUpdateProgress(unsigned int textId, const std::wstring& stepText);
+    bool RelaunchWithNewInstaller(const std::wstring& exe);
 
     // language_choice.cpp.
     void SetUpLanguage();
@@ -188,6 +199,10 @@ private:
     ULONG_PTR gdiplusToken_ = 0;
     CErrorDlg retryDialog_;
     int retryCountdown_ = 0;
+    // The offer whose archive is being downloaded and checked.
+    SelfUpdateOffer selfUpdateOffer_;
+    // The main button was pressed while the self-update ran; the start follows the check's end.
+    bool startAfterSelfUpdate_ = false;
     // Current period of the install progress timer.
     UINT installTimerPeriod_ = 0;
 };

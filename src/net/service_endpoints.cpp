@@ -1,5 +1,10 @@
 #include "net/service_endpoints.h"
 
+#include <windows.h>
+#include <winhttp.h>
+
+#include "base/installer_log.h"
+#include "base/outside_text.h"
 #include "base/settings.h"
 #include "net/hub_settings.h"
 #include "base/text_utils.h"
@@ -20,9 +25,47 @@ std::wstring ConfigurationAddress(const std::wstring& installerId, bool windows6
     return Settings().serviceOrigin + ConfigurationPath(installerId, windows64, exePath);
 }
 
+namespace {
+
+struct UrlParts {
+    int scheme = 0;
+    std::wstring host;
+    INTERNET_PORT port = 0;
+};
+
+bool CrackUrl(const std::wstring& url, UrlParts& parts) {
+    URL_COMPONENTS components = {};
+    components.dwStructSize = sizeof(components);
+    components.dwSchemeLength = static_cast<DWORD>(-1);
+    components.dwHostNameLength = static_cast<DWORD>(-1);
+    if (url.empty() || !::WinHttpCrackUrl(url.c_str(), 0, 0, &components) || components.lpszHostName == nullptr ||
+        components.dwHostNameLength == 0) {
+        return false;
+    }
+    parts.scheme = components.nScheme;
+    parts.host = LowerAscii(std::wstring(components.lpszHostName, components.dwHostNameLength));
+    parts.port = components.nPort;
+    return true;
+}
+
+}  // namespace
+
+bool IsTrustedVersionServer(const std::wstring& address, const std::wstring& origin) {
+    if (HasControlCharacter(address)) return false;
+    UrlParts server, service;
+    if (!CrackUrl(address, server) || !CrackUrl(origin, service)) return false;
+    return server.scheme == INTERNET_SCHEME_HTTPS && server.host == service.host && server.port == service.port;
+}
+
 std::wstring UpdateCheckAddress() {
-    if (auto server = ReadHubSettings(kHubVersionServerKey)) return *server;
-    return Settings().serviceOrigin + L"/api/update/check";
+    const std::wstring standard = Settings().serviceOrigin + L"/api/update/check";
+    const auto server = ReadHubSettings(kHubVersionServerKey);
+    if (!server) return standard;
+    if (IsTrustedVersionServer(*server, Settings().serviceOrigin)) return *server;
+    LogError(L"versionServer refused, it is not an https address on the service host; the default address is "
+             L"used: %s",
+             server->c_str());
+    return standard;
 }
 
 std::wstring RetrySettingsAddress() { return Settings().serviceOrigin + L"/api/setting/general"; }

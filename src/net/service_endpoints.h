@@ -15,8 +15,13 @@ std::wstring ConfigurationPath(const std::wstring& installerId, bool windows64, 
 // The same behind the service origin.
 std::wstring ConfigurationAddress(const std::wstring& installerId, bool windows64, const std::wstring& exePath);
 
-// "versionServer" of the hub settings, else origin + "/api/update/check".
+// origin + "/api/update/check", or "versionServer" of the hub settings file when
+// IsTrustedVersionServer allows it (a refused one is logged and the default is used).
 std::wstring UpdateCheckAddress();
+// The hub settings file can be written by any process of the user, while the installer runs
+// elevated and starts what the update check offers: a "versionServer" is honoured only as an
+// https address on the service origin's host and port, without control characters.
+bool IsTrustedVersionServer(const std::wstring& address, const std::wstring& origin);
 // origin + "/api/setting/general".
 std::wstring RetrySettingsAddress();
 // ("accountServer" of the hub settings, else the origin) + "/api/stat".

@@ -12,8 +12,8 @@
 
 namespace orva {
 
-std::atomic<int> WebAPIHelper::lastErrorCode{0};
-std::atomic<int> WebAPIHelper::httpStatusCode{200};
+thread_local std::atomic<int> WebAPIHelper::lastErrorCode{0};
+thread_local std::atomic<int> WebAPIHelper::httpStatusCode{200};
 
 namespace {
 

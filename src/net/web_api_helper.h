@@ -26,9 +26,10 @@ public:
     static bool Request(const std::wstring& url, const std::string& body, std::wstring& responseHeaders,
                         std::string& response, const std::wstring& verb, const std::wstring& extraHeaders);
 
-    // Process-wide status of the last call (any thread's): read it right after your own call.
-    static std::atomic<int> lastErrorCode;
-    static std::atomic<int> httpStatusCode;
+    // Status of the calling thread's last call: threads that ask the service at the same time
+    // (the settings fetch and the update check) each read their own.
+    static thread_local std::atomic<int> lastErrorCode;
+    static thread_local std::atomic<int> httpStatusCode;
 };
 
 }  // namespace orva

@@ -10,4 +10,6 @@ void BCryptAlgorithmTraits::Close(Type h) noexcept { ::BCryptCloseAlgorithmProvi
 
 void BCryptKeyTraits::Close(Type h) noexcept { ::BCryptDestroyKey(h); }
 
+void BCryptHashTraits::Close(Type h) noexcept { ::BCryptDestroyHash(h); }
+
 }  // namespace orva

@@ -153,10 +153,11 @@ TEST_F(Startup, LockedCopyFallsBackToAFolderOfItsOwn) {
 }
 
 TEST_F(Startup, SecondInteractiveStartIsRefusedUnlessItSkipsTheCheck) {
-    TestProcess first = Run(L"/installid pt_mutex");
+    // "/noselfupdate": the interactive runs here ask no web service for a newer installer.
+    TestProcess first = Run(L"/noselfupdate /installid pt_mutex");
     ASSERT_NE(test::WaitForWindow({first.id(), kMainTitle, L"#32770", true}, kWindowTimeoutMs), nullptr);
 
-    TestProcess second = Run(L"/installid pt_mutex");
+    TestProcess second = Run(L"/noselfupdate /installid pt_mutex");
     HWND box = test::WaitForWindow({second.id(), L"Orva Installer", L"#32770", true}, kWindowTimeoutMs);
     ASSERT_NE(box, nullptr) << "no message box";
     EXPECT_EQ(test::MessageBoxText(box), kMessage152);
@@ -167,7 +168,7 @@ TEST_F(Startup, SecondInteractiveStartIsRefusedUnlessItSkipsTheCheck) {
     const struct {
         const wchar_t* id;
         const wchar_t* arguments;
-    } others[] = {{L"pt_mutex_nocheck", L"/nomutexcheck /installid pt_mutex_nocheck"},
+    } others[] = {{L"pt_mutex_nocheck", L"/nomutexcheck /noselfupdate /installid pt_mutex_nocheck"},
                   {L"pt_mutex_silent", L"/silent /installid pt_mutex_silent"}};
     for (const auto& o : others) {
         const std::wstring id = o.id, arguments = o.arguments;

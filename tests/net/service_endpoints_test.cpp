@@ -70,6 +70,37 @@ TEST(HubSettingsFile, OnlyNonEmptyStringsCount) {
     }
 }
 
+// The hub settings file is the user's to write; the elevated installer follows its
+// "versionServer" only to the service's own host and port over https.
+TEST(ServiceEndpoints, VersionServerIsTrustedOnlyOnTheServiceHostOverHttps) {
+    const std::wstring origin = L"https://api.orva-suite.com";
+    struct Case {
+        const wchar_t* address;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {L"https://api.orva-suite.com/api/update/check?channel=beta", true},
+        {L"https://API.Orva-Suite.com/v2/check", true},
+        {L"https://api.orva-suite.com:443/api/update/check", true},
+        {L"http://api.orva-suite.com/api/update/check", false},
+        {L"https://api.orva-suite.com:8443/api/update/check", false},
+        {L"https://api.orva-suite.com.evil.test/api/update/check", false},
+        {L"https://evil.test/api.orva-suite.com", false},
+        {L"https://api.orva-suite.com@evil.test/api/update/check", false},
+        {L"https://api.orva-suite.com/check\r\nHost: evil.test", false},
+        {L"https://api.orva-suite.com/a\x01" L"b", false},
+        {L"api.orva-suite.com/api/update/check", false},
+        {L"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsTrustedVersionServer(c.address, origin), c.trusted) << WideToUtf8(c.address);
+    }
+    EXPECT_FALSE(IsTrustedVersionServer(std::wstring(L"https://api.orva-suite.com/a\0b", 30), origin));
+    EXPECT_FALSE(IsTrustedVersionServer(L"https://api.orva-suite.com/", L"not an origin"));
+    EXPECT_TRUE(IsTrustedVersionServer(L"https://127.0.0.1:4433/x", L"https://127.0.0.1:4433"));
+    EXPECT_FALSE(IsTrustedVersionServer(L"https://localhost:4433/x", L"https://127.0.0.1:4433"));
+}
+
 TEST(ServiceEndpoints, ConfigurationEndpointServesTheFileAndRecordsTheQuery) {
     ORVA_REQUIRE_TEST_SERVICE();
     auto& service = test::TestService::Get();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/unique_handle.h"
+#include "support/test_process.h"
 
 namespace orva::test {
 
@@ -134,6 +135,20 @@ std::wstring ScreenshotPath(const std::wstring& name) {
         for (const char* c = binary; *c != '\0'; ++c) folder += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
     }
     return folder + L"\\screenshots\\" + name + L".png";
+}
+
+bool SaveWindowPng(HWND window, const std::wstring& path) {
+    if (window == nullptr) return false;
+    ::SetForegroundWindow(window);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::Sleep(300);
+    const Pixels pixels = CaptureWindow(window);
+    return pixels.width > 0 && pixels.height > 0 && SavePng(pixels, path);
+}
+
+std::wstring ScreenshotFolder() {
+    const char* folder = std::getenv("ORVA_SCREENSHOT_DIR");
+    return folder == nullptr || *folder == '\0' ? std::wstring() : FromUnixPath(folder);
 }
 
 }  // namespace orva::test

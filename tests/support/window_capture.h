@@ -32,4 +32,11 @@ bool SavePng(const Pixels& pixels, const std::wstring& path);
 // <build>/screenshots/<name>.png, from ORVA_BINARY_DIR.
 std::wstring ScreenshotPath(const std::wstring& name);
 
+// Brings the window to the front and saves it, as the screen shows it, as a PNG file.
+bool SaveWindowPng(HWND window, const std::wstring& path);
+
+// The folder named by ORVA_SCREENSHOT_DIR (a Unix path, as scripts/screenshots.sh sets it), or
+// empty text when pictures are not asked for.
+std::wstring ScreenshotFolder();
+
 }  // namespace orva::test

@@ -261,6 +261,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     return True
             except (socket.timeout, BlockingIOError):
                 pass
+            except ValueError:
+                # A TLS socket cannot peek: the wait runs its whole time.
+                time.sleep(min(left, 0.25))
             except (OSError, ssl.SSLError):
                 return True
             finally:
