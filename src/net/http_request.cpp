@@ -178,8 +178,23 @@ DWORD FCHttpRequest::SendRequest() {
     return error;
 }
 
+// True when the answer has a status line. Under Wine, WinINet can report a request as sent when
+// the connection was reset before any answer came; there is no status code then, and the send
+// has failed as surely as when the call says so.
+bool FCHttpRequest::AnswerHasStatus() const {
+    DWORD status = 0;
+    DWORD size = sizeof(status);
+    return ::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                            nullptr) &&
+           status != 0;
+}
+
 void FCHttpRequest::RunTransfer() {
-    const DWORD error = SendRequest();
+    DWORD error = SendRequest();
+    if (error == 0 && !AnswerHasStatus()) {
+        error = ERROR_INTERNET_CONNECTION_RESET;
+        LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n", static_cast<int>(error));
+    }
     if (error != 0) {
         if (!aborted_) RunFallback();
     } else {

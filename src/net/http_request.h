@@ -81,6 +81,7 @@ private:
     static unsigned __stdcall TransferThreadProc(void* self);
     void RunConnect();
     void RunTransfer();
+    bool AnswerHasStatus() const;
     DWORD SendRequest();
     void RunFallback();
     void ReadLoop();
