@@ -133,6 +133,23 @@ std::wstring GetExeFolder() {
     return path.substr(0, cut);
 }
 
+bool IsPlainPathBelow(const std::wstring& path, std::wstring folder) {
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    if (folder.empty() || path.size() <= folder.size() + 1 || !StartsWithNoCase(path, folder + L"\\")) return false;
+    size_t start = folder.size() + 1;
+    while (start <= path.size()) {
+        size_t end = path.find(L'\\', start);
+        if (end == std::wstring::npos) end = path.size();
+        const std::wstring component = path.substr(start, end - start);
+        if (component.empty() || component.find_first_not_of(L". ") == std::wstring::npos ||
+            component.find(L'/') != std::wstring::npos) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 std::wstring PathJoin(const std::wstring& a, const std::wstring& b) {
     wchar_t buffer[MAX_PATH] = {};
     if (a.size() >= MAX_PATH) return a;

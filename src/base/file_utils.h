@@ -40,6 +40,11 @@ std::wstring GetExePath();
 // PathAppendW in a MAX_PATH buffer.
 std::wstring PathJoin(const std::wstring& a, const std::wstring& b);
 
+// True when the path lies below the folder (never the folder itself; letter case ignored) and no
+// component on the way is empty, made only of dots and spaces, or holds a "/": nothing in it can
+// lead back out of the folder.
+bool IsPlainPathBelow(const std::wstring& path, std::wstring folder);
+
 // (parent with its trailing "\", leaf) after removing one trailing "\"; no "\" gives (path, "").
 std::pair<std::wstring, std::wstring> SplitParentLeaf(std::wstring path);
 

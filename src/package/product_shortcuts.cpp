@@ -19,23 +19,6 @@ namespace {
 
 bool SamePath(const std::wstring& a, const std::wstring& b) { return ::lstrcmpiW(a.c_str(), b.c_str()) == 0; }
 
-// True when the path lies below the folder (never the folder itself) without any "." or ".."
-// component that could lead back out of it.
-bool IsBelow(const std::wstring& path, std::wstring folder) {
-    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    if (folder.empty() || path.size() <= folder.size() + 1) return false;
-    if (!StartsWithNoCase(path, folder + L"\\")) return false;
-    size_t start = folder.size() + 1;
-    while (start <= path.size()) {
-        size_t end = path.find(L'\\', start);
-        if (end == std::wstring::npos) end = path.size();
-        const std::wstring component = path.substr(start, end - start);
-        if (component.empty() || component.find_first_not_of(L". ") == std::wstring::npos) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 std::wstring ParentFolder(const std::wstring& path) {
     std::wstring parent = SplitParentLeaf(path).first;
     while (!parent.empty() && parent.back() == L'\\') parent.pop_back();
@@ -43,9 +26,9 @@ std::wstring ParentFolder(const std::wstring& path) {
 }
 
 bool IsRemovableLink(const std::wstring& link, const std::wstring& desktop, const std::wstring& programs) {
-    if (HasControlCharacter(link) || link.find(L'/') != std::wstring::npos) return false;
+    if (HasControlCharacter(link)) return false;
     if (!EndsWithNoCase(link, L".lnk") && !EndsWithNoCase(link, L".url")) return false;
-    return IsBelow(link, desktop) || IsBelow(link, programs);
+    return IsPlainPathBelow(link, desktop) || IsPlainPathBelow(link, programs);
 }
 
 void WriteMultiString(HKEY key, const wchar_t* name, const std::vector<std::wstring>& texts) {
@@ -116,10 +99,10 @@ void RemoveProductShortcuts(const std::vector<std::wstring>& links) {
             continue;
         }
         LogInfo(L"removed the shortcut %s", link.c_str());
-        if (!IsBelow(link, programs)) continue;
+        if (!IsPlainPathBelow(link, programs)) continue;
         // Start-menu folders of the product go when they are empty, up to the programs folder.
-        for (std::wstring folder = ParentFolder(link); IsBelow(folder, programs) && ::PathIsDirectoryEmptyW(folder.c_str());
-             folder = ParentFolder(folder)) {
+        for (std::wstring folder = ParentFolder(link);
+             IsPlainPathBelow(folder, programs) && ::PathIsDirectoryEmptyW(folder.c_str()); folder = ParentFolder(folder)) {
             if (!::RemoveDirectoryW(folder.c_str())) {
                 LogError(L"failed to remove the empty Start menu folder %s (%lu)", folder.c_str(), ::GetLastError());
                 break;

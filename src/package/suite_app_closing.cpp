@@ -92,20 +92,8 @@ bool IsBelowProgramFiles(const std::wstring& path) {
     const DWORD length = ::GetEnvironmentVariableW(L"ProgramW6432", native, MAX_PATH);
     std::vector<std::wstring> roots = {ShellFolderPath(CSIDL_PROGRAM_FILES), ShellFolderPath(CSIDL_PROGRAM_FILESX86)};
     if (length > 0 && length < MAX_PATH) roots.push_back(native);
-    for (std::wstring root : roots) {
-        while (!root.empty() && root.back() == L'\\') root.pop_back();
-        if (root.empty() || path.size() <= root.size() + 1 || !StartsWithNoCase(path, root + L"\\")) continue;
-        bool plain = true;
-        size_t start = root.size() + 1;
-        while (plain && start <= path.size()) {
-            size_t end = path.find(L'\\', start);
-            if (end == std::wstring::npos) end = path.size();
-            const std::wstring component = path.substr(start, end - start);
-            plain = !component.empty() && component.find_first_not_of(L". ") != std::wstring::npos &&
-                    component.find(L'/') == std::wstring::npos;
-            start = end + 1;
-        }
-        if (plain) return true;
+    for (const std::wstring& root : roots) {
+        if (IsPlainPathBelow(path, root)) return true;
     }
     return false;
 }

@@ -14,12 +14,8 @@ void CCustomButtonCtrlT::Paint(HDC dc, const RECT& client) {
     } else {
         ::Rectangle(dc, client.left, client.top, client.right, client.bottom);
     }
-    ::SelectObject(dc, CaptionFont());
-    ::SetTextColor(dc, ::IsWindowEnabled(hwnd()) ? current_.text : kDisabledTextColour);
-    ::SetBkMode(dc, TRANSPARENT);
-    RECT area = client;
-    const std::wstring caption = Text();
-    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    DrawCaption(dc, client, ::IsWindowEnabled(hwnd()) ? current_.text : kDisabledTextColour, DT_CENTER);
+    // The brush and pen go out of scope here; they must not stay selected when they are deleted.
     ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
     ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
 }

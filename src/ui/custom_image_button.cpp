@@ -36,13 +36,9 @@ void CCustomImageButtonCtrlT::Paint(HDC dc, const RECT& client) {
     const int height = static_cast<int>(image.height() * scale);
     image.Draw(dc, 0, (client.bottom - client.top - height) / 2, width, height);
 
-    ::SelectObject(dc, CaptionFont());
-    ::SetTextColor(dc, textColour);
-    ::SetBkMode(dc, TRANSPARENT);
     RECT area = client;
     area.left += width + 2;
-    const std::wstring caption = Text();
-    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_SINGLELINE | DT_VCENTER);
+    DrawCaption(dc, area, textColour, 0);
 }
 
 }  // namespace orva

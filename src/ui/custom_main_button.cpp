@@ -36,12 +36,8 @@ void CCustomMainButtonCtrlT::Paint(HDC dc, const RECT& client) {
     ::SelectObject(dc, brush.get());
     ::SelectObject(dc, pen.get());
     ::RoundRect(dc, client.left, client.top, client.right, client.bottom, 6, 6);
-    ::SelectObject(dc, CaptionFont());
-    ::SetTextColor(dc, text_);
-    ::SetBkMode(dc, TRANSPARENT);
-    RECT area = client;
-    const std::wstring caption = Text();
-    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    DrawCaption(dc, client, text_, DT_CENTER);
+    // The brush and pen go out of scope here; they must not stay selected when they are deleted.
     ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
     ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
 }

@@ -25,6 +25,14 @@ void CSelfDrawnButton::PaintWith(HDC dc) {
     ::RestoreDC(dc, saved);
 }
 
+void CSelfDrawnButton::DrawCaption(HDC dc, RECT area, COLORREF colour, UINT format) {
+    ::SelectObject(dc, CaptionFont());
+    ::SetTextColor(dc, colour);
+    ::SetBkMode(dc, TRANSPARENT);
+    const std::wstring caption = Text();
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_SINGLELINE | DT_VCENTER | format);
+}
+
 LRESULT CSelfDrawnButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT own = 0;
     if (HandleOwnMessage(message, wParam, lParam, &own)) return own;

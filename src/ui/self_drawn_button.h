@@ -33,6 +33,9 @@ protected:
     }
 
     HFONT CaptionFont() { return font_.Get(hwnd()); }
+    // The caption on one line, vertically centred in the area, in the caption font and the colour
+    // on a transparent background; format adds the horizontal alignment.
+    void DrawCaption(HDC dc, RECT area, COLORREF colour, UINT format);
 
     bool pressed_ = false;
 

@@ -204,8 +204,11 @@ private:
     HWND window_ = nullptr;
 };
 
-// The running-applications dialog of an interactive run: its list and its buttons.
-HWND WaitForProcessCheck(InteractiveRun& run) {
+// Presses the main button of an interactive run and waits for its running-applications dialog;
+// null when the window or the dialog does not come.
+HWND PressInstallForProcessCheck(InteractiveRun& run) {
+    if (run.window() == nullptr) return nullptr;
+    run.PressInstall();
     const ULONGLONG deadline = ::GetTickCount64() + kWindowTimeoutMs;
     while (::GetTickCount64() < deadline) {
         for (HWND dialog : test::FindWindows({run.process().id(), L"Orva Installer", L"#32770", true})) {
@@ -237,9 +240,7 @@ TEST(RunningApplications, AutomaticCloseAsksFirstAndTerminatesOnlyWhatStillRuns)
         ASSERT_TRUE(program.started());
         InstallerCopy copy(L"running-auto");
         InteractiveRun run(copy, L"pt_start_running", L"");
-        ASSERT_NE(run.window(), nullptr);
-        run.PressInstall();
-        HWND dialog = WaitForProcessCheck(run);
+        HWND dialog = PressInstallForProcessCheck(run);
         ASSERT_NE(dialog, nullptr) << WideToUtf8(run.Log());
         EXPECT_EQ(ListedPrograms(dialog), std::vector<std::wstring>{L"OrvaPhotoTags.exe"});
         EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_PROCESS_AUTOMATIC), BST_CHECKED);
@@ -263,9 +264,7 @@ TEST(RunningApplications, ManualChoiceKeepsTheDialogWhileTheProgramRuns) {
     ASSERT_TRUE(program.started());
     InstallerCopy copy(L"running-manual");
     InteractiveRun run(copy, L"pt_start_running", L"");
-    ASSERT_NE(run.window(), nullptr);
-    run.PressInstall();
-    HWND dialog = WaitForProcessCheck(run);
+    HWND dialog = PressInstallForProcessCheck(run);
     ASSERT_NE(dialog, nullptr) << WideToUtf8(run.Log());
     test::ClickButton(dialog, IDC_PROCESS_MANUAL);
     test::ClickButton(dialog, IDC_PROCESS_OK);
@@ -286,9 +285,7 @@ TEST(RunningApplications, CancelLeavesTheStartUndone) {
     ASSERT_TRUE(program.started());
     InstallerCopy copy(L"running-cancel");
     InteractiveRun run(copy, L"pt_start_running", L"");
-    ASSERT_NE(run.window(), nullptr);
-    run.PressInstall();
-    HWND dialog = WaitForProcessCheck(run);
+    HWND dialog = PressInstallForProcessCheck(run);
     ASSERT_NE(dialog, nullptr) << WideToUtf8(run.Log());
     test::ClickButton(dialog, IDC_PROCESS_CANCEL);
     EXPECT_TRUE(run.WaitForLog(L"Running applications dialog: 2, choice 0")) << WideToUtf8(run.Log());
