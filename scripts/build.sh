@@ -9,7 +9,12 @@ bash "$root/scripts/setup-debian.sh"
 prefix="$(bash "$root/scripts/build-third-party.sh" | tail -n 1)"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DORVA_THIRD_PARTY_DIR="$prefix" >/dev/null
+  # A compiler cache, when the machine has one, lets a second work tree build in a minute.
+  launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$root" -B "$build" -G Ninja -DORVA_THIRD_PARTY_DIR="$prefix" "${launcher[@]}" >/dev/null
 else
   cmake -S "$root" -B "$build" -DORVA_THIRD_PARTY_DIR="$prefix" >/dev/null
 fi
