@@ -131,6 +131,10 @@ bool CMainDlg::HandleCommand(int id) {
         case IDC_START_APP:
         case IDC_FINISH_BUTTON: OnFinishButton(); return true;
         case IDC_MINIMIZE_BUTTON: ::ShowWindow(hwnd_, SW_MINIMIZE); return true;
+        case IDC_EULA_ACCEPT:
+        case IDC_STATISTICS_OPT_IN:
+        case IDC_FILE_ASSOCIATION:
+        case IDC_DESKTOP_SHORTCUTS: OnCheckBoxClicked(id); return true;
         default: return false;
     }
 }

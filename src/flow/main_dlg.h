@@ -189,6 +189,11 @@ private:
     // The language of the table path, the licence agreement and the line breaking of 1022.
     void ApplyLanguage(LANGID language);
 
+    // welcome_page.cpp: the welcome pages, the settings area and the folder choice.
+    // A check box of the window was clicked: the window, not the box, turns its state; the
+    // licence box also enables the main button.
+    void OnCheckBoxClicked(int id);
+
     // hub_channel.cpp.
     BOOL OnCopyData(HWND sender, const COPYDATASTRUCT* data);
     void HandleHubCommand(unsigned code, const std::wstring& text);

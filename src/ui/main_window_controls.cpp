@@ -15,8 +15,10 @@ void MainWindowControls::Attach(HWND dialog) {
                            std::make_pair(&fileAssociation, IDC_FILE_ASSOCIATION),
                            std::make_pair(&desktopShortcuts, IDC_DESKTOP_SHORTCUTS)}) {
         box->textColour = 0x333333;
+        box->ownerToggles = true;  // the window turns the state (WM_COMMAND)
         if (box->Attach(::GetDlgItem(dialog, id))) box->LoadImages();
     }
+    eulaAccept.framed = true;  // draws attention to the box that unlocks the main button
     pageTitle.labelMode = true;
     pageTitle.plainLabel = true;
     pageTitle.Attach(::GetDlgItem(dialog, IDC_PAGE_TITLE));
