@@ -40,11 +40,6 @@ Action ErrorPageAction() {
 // configuration names the same bytes.
 bool SameMd5(const std::wstring& a, const std::wstring& b) { return !a.empty() && LowerAscii(a) == LowerAscii(b); }
 
-bool WriteBytes(HANDLE file, const std::string& bytes) {
-    if (bytes.empty()) return true;
-    return WriteAll(file, bytes.data(), static_cast<long>(bytes.size()));
-}
-
 }  // namespace
 
 void CMainDlg::StartGeneralSettingsFetch() { StartGeneralSettingsThread(); }
@@ -97,6 +92,7 @@ int CMainDlg::StartTransfer(DownloadTarget target, const std::wstring& url, DWOR
         if (static_cast<uint64_t>(end.QuadPart) != target.resumeOffset) {
             LogDebug(L"Move the file handler position to the end, but found the end position not equal the file "
                      L"size! \r\n");
+            target.sink.reset();  // its digest of the existing part is not the file's
         }
     } else {
         file.reset(::CreateFileW(target.path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
@@ -136,13 +132,22 @@ void CMainDlg::OnDownloadStep() {
     target.failMessage = WM_DOWNLOAD_FAILED;
     target.notify = 1;
 
+    // The digest of a package is computed while it is written; a resumed file's digest starts
+    // from the part it has, hashed once here for the cache check.
+    packageDigest_.reset();
+    CMd5 existing;
+    existing.Start();
+    bool resuming = false;
     if (UniqueFile(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr))
             .valid()) {
         const uint64_t size = GetFileSize64(path);
         if (!data.Md5.empty()) {
-            if (SameMd5(Md5OfFile(path, Options().silent == 0), data.Md5)) {
+            existing.AddFile(path, Options().silent == 0);
+            if (SameMd5(existing.Peek(), data.Md5)) {
                 LogDebug(L"%s", (L"The File " + path + L" exists and MD5 is the same.\r\n").c_str());
+                packageDigest_ = std::make_shared<StreamedDigest>(existing);
+                packageDigest_->whole = true;
                 ::PostMessageW(hwnd_, WM_DOWNLOAD_SUCCEEDED, 0, 0);
                 return;
             }
@@ -155,10 +160,16 @@ void CMainDlg::OnDownloadStep() {
                 LogDebug(L"Resume to download file %s. Start Position: %lld \r\n", path.c_str(),
                          static_cast<long long>(size));
                 target.resumeOffset = size;
+                resuming = true;
             }
         } else {
             LogDebug(L"The file do not have MD5.\r\n");
         }
+    }
+    if (!data.Md5.empty()) {
+        if (!resuming) existing.Start();
+        packageDigest_ = std::make_shared<StreamedDigest>(existing);
+        target.sink = packageDigest_;
     }
 
     LogDebug(L"Download begin - File %s.\r\n", data.DisplayName.c_str());
@@ -227,22 +238,20 @@ void CMainDlg::OnRequestFinished(FCHttpRequest& request) {
         return;
     }
     LogDebug(L"File %s, Http response Code %d:\r\n", target.path.c_str(), response.statusCode);
-    const bool writes = target.mode == kModeConfiguration ||
-                        ((target.mode == kModePackage || target.mode == kModeSelfUpdate) &&
-                         request.File() != INVALID_HANDLE_VALUE);
-    if (writes) {
-        std::string bytes;
-        request.TakeReceivedData(bytes);
-        WriteBytes(request.File(), bytes);
-    }
+    // The engine has written the reply and closed the file by now.
     CloseTransferFile(request);
     if (!target.notify) return;
 
     // A reply without Content-Length is complete when the read loop reached the end of the data.
     const bool lengthKnown = response.contentLength > 0;
-    const bool complete = lengthKnown ? static_cast<int64_t>(request.received) == response.contentLength
-                                      : request.readOk && (response.statusCode == 200 || response.statusCode == 206);
+    const bool complete =
+        !request.WriteFailed() &&
+        (lengthKnown ? static_cast<int64_t>(request.received) == response.contentLength
+                     : request.readOk && (response.statusCode == 200 || response.statusCode == 206));
     if (complete) {
+        for (const auto& digest : {packageDigest_, archiveDigest_}) {
+            if (digest && target.sink == digest) digest->whole = true;
+        }
         if (target.doneMessage != 0) ::PostMessageW(hwnd_, target.doneMessage, 0, 0);
     } else if (target.failMessage != 0) {
         ::PostMessageW(hwnd_, target.failMessage, response.statusCode, 0);
@@ -263,15 +272,6 @@ void CMainDlg::OnTransferTick() {
         SetProgress(target.mode == kModeSelfUpdate ? percent : percent / 2);
         if (!currentAction.id.empty()) ReplyToHub(hub::kReplyDownloadProgress, currentAction.id, percent);
     }
-    // Packages and the self-update archive go to their files as they arrive.
-    const bool writes = target.mode == kModeConfiguration ||
-                        ((target.mode == kModePackage || target.mode == kModeSelfUpdate) &&
-                         request->File() != INVALID_HANDLE_VALUE);
-    if (writes) {
-        std::string bytes;
-        request->TakeReceivedData(bytes);
-        WriteBytes(request->File(), bytes);
-    }
 }
 
 void CMainDlg::OnDownloadSucceeded() {
@@ -288,7 +288,10 @@ void CMainDlg::OnDownloadSucceeded() {
     const std::wstring path = PathJoin(workFolder, data.Name);
     LogDebug(L"Download Succ - file.\r\n");
     if (!data.Md5.empty()) {
-        const std::wstring digest = Md5OfFile(path, Options().silent == 0);
+        // A digest computed while the file was written describes it; otherwise the file is read.
+        const std::wstring digest = packageDigest_ && packageDigest_->whole ? packageDigest_->Md5()
+                                                                             : Md5OfFile(path, Options().silent == 0);
+        packageDigest_.reset();
         if (SameMd5(digest, data.Md5)) {
             LogDebug(L"Download Succ - MD5 validated.\r\n");
             SetProgress(50);

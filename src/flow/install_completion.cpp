@@ -119,6 +119,11 @@ void CMainDlg::OnInstallComplete(int status, int exitCode) {
 
 void CMainDlg::FillProgressAfterStep() {
     HWND bar = ::GetDlgItem(hwnd_, IDC_PROGRESS_BAR);
+    // A hidden window (a silent run) has nobody to show the fill to.
+    if (!::IsWindowVisible(hwnd_)) {
+        SetProgress(100);
+        return;
+    }
     int percent = static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0));
     if (currentAction.type != kActionUninstall && percent < 95) {
         const DWORD start = ::GetTickCount();

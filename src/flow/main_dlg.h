@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "base/progress_mode.h"
@@ -20,6 +21,7 @@
 #include "config/action.h"
 #include "config/setup_values.h"
 #include "flow/self_update_reply.h"
+#include "flow/streamed_digest.h"
 #include "net/http_request_manager.h"
 #include "ui/eula_view.h"
 #include "ui/main_pages.h"
@@ -206,6 +208,9 @@ private:
     int retryCountdown_ = 0;
     // The offer whose archive is being downloaded and checked.
     SelfUpdateOffer selfUpdateOffer_;
+    // Digests computed while the current package and the self-update archive were written.
+    std::shared_ptr<StreamedDigest> packageDigest_;
+    std::shared_ptr<StreamedDigest> archiveDigest_;
     // The main button was pressed while the self-update ran; the start follows the check's end.
     bool startAfterSelfUpdate_ = false;
     // Current period of the install progress timer.

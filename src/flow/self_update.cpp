@@ -111,12 +111,24 @@ void CMainDlg::StartSelfUpdateDownload() {
     target.doneMessage = WM_SELFUPDATE_DOWNLOADED;
     target.failMessage = WM_SELFUPDATE_DOWNLOAD_FAILED;
     target.notify = 1;
+    // The offered digests are computed while the archive is written.
+    archiveDigest_.reset();
+    if (selfUpdateOffer_.HasDigest()) {
+        archiveDigest_ = StreamedDigest::Fresh(!selfUpdateOffer_.sha256.empty());
+        target.sink = archiveDigest_;
+    }
     transferId = StartTransfer(target, selfUpdateUrl, FILE_SHARE_READ);
 }
 
 void CMainDlg::OnSelfUpdateDownloaded() {
     LogDebug(L"Download self Succ.\r\n");
-    const std::wstring exe = UnpackSelfUpdate(workFolder, selfUpdateOffer_);
+    ArchiveDigests known;
+    if (archiveDigest_ && archiveDigest_->whole) {
+        known.md5 = archiveDigest_->Md5();
+        known.sha256 = archiveDigest_->Sha256();
+    }
+    archiveDigest_.reset();
+    const std::wstring exe = UnpackSelfUpdate(workFolder, selfUpdateOffer_, known);
     SetProgress(100);
     // A refused archive, or a program that does not start, is a failed download: the user may
     // retry or end the run.

@@ -47,9 +47,9 @@ std::wstring NewInstallerPath(const std::wstring& workFolder) {
     return PathJoin(PathJoin(SelfUpdateExtractFolder(workFolder), L"OrvaInstaller"), kNewInstallerName);
 }
 
-bool ArchiveMatchesOffer(const std::wstring& archive, const SelfUpdateOffer& offer) {
+bool ArchiveMatchesOffer(const std::wstring& archive, const SelfUpdateOffer& offer, const ArchiveDigests& known) {
     if (!offer.md5.empty()) {
-        const std::wstring digest = Md5OfFile(archive);
+        const std::wstring digest = !known.md5.empty() ? known.md5 : Md5OfFile(archive);
         if (digest != offer.md5) {
             LogError(L"self-update archive refused, its MD5 %s is not the offered %s", digest.c_str(),
                      offer.md5.c_str());
@@ -57,7 +57,7 @@ bool ArchiveMatchesOffer(const std::wstring& archive, const SelfUpdateOffer& off
         }
     }
     if (!offer.sha256.empty()) {
-        const std::wstring digest = Sha256OfFile(archive);
+        const std::wstring digest = !known.sha256.empty() ? known.sha256 : Sha256OfFile(archive);
         if (digest != offer.sha256) {
             LogError(L"self-update archive refused, its SHA-256 %s is not the offered %s", digest.c_str(),
                      offer.sha256.c_str());
@@ -71,9 +71,10 @@ bool IsOfferedInstaller(const std::wstring& exe, const SelfUpdateOffer& offer) {
     return !offer.version.empty() && FileExists(exe) && GetFileVersionString(exe) == offer.version;
 }
 
-std::wstring UnpackSelfUpdate(const std::wstring& workFolder, const SelfUpdateOffer& offer) {
+std::wstring UnpackSelfUpdate(const std::wstring& workFolder, const SelfUpdateOffer& offer,
+                              const ArchiveDigests& known) {
     const std::wstring archive = SelfUpdateArchivePath(workFolder);
-    if (!ArchiveMatchesOffer(archive, offer)) return std::wstring();
+    if (!ArchiveMatchesOffer(archive, offer, known)) return std::wstring();
 
     // Nothing left over from an earlier run may stand in for what this archive holds.
     const std::wstring folder = SelfUpdateExtractFolder(workFolder);

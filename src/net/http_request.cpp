@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/file_utils.h"
 #include "base/installer_log.h"
+#include "base/text_utils.h"
 #include "net/curl_download.h"
 #include "net/curl_proxy.h"
-#include "base/text_utils.h"
+#include "net/file_writer.h"
 
 namespace orva {
 
@@ -90,6 +92,7 @@ FCHttpRequest::~FCHttpRequest() {
 void FCHttpRequest::TakeReceivedData(std::string& out) { buffer.TakeAll(out); }
 
 void FCHttpRequest::CloseFile() {
+    inner::FCAutoCSec::Scope lock(fileLock_);
     const HANDLE file = file_.exchange(INVALID_HANDLE_VALUE);
     if (file != nullptr && file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
 }
@@ -178,20 +181,22 @@ DWORD FCHttpRequest::SendRequest() {
     return error;
 }
 
-// True when the answer has a status line. Under Wine, WinINet can report a request as sent when
-// the connection was reset before any answer came; there is no status code then, and the send
-// has failed as surely as when the call says so.
-bool FCHttpRequest::AnswerHasStatus() const {
+// The answer's status code, 0 when it has no status line. Under Wine, WinINet can report a
+// request as sent when the connection was reset before any answer came; there is no status code
+// then, and the send has failed as surely as when the call says so.
+DWORD FCHttpRequest::AnswerStatus() const {
     DWORD status = 0;
     DWORD size = sizeof(status);
-    return ::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
-                            nullptr) &&
-           status != 0;
+    if (!::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
+        return 0;
+    }
+    return status;
 }
 
 void FCHttpRequest::RunTransfer() {
     DWORD error = SendRequest();
-    if (error == 0 && !AnswerHasStatus()) {
+    const DWORD status = error == 0 ? AnswerStatus() : 0;
+    if (error == 0 && status == 0) {
         error = ERROR_INTERNET_CONNECTION_RESET;
         LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n", static_cast<int>(error));
     }
@@ -199,7 +204,13 @@ void FCHttpRequest::RunTransfer() {
         if (!aborted_) RunFallback();
     } else {
         Notify(kEventHeaders);
-        ReadLoop();
+        // Only a successful reply becomes the file's content; an error page never does.
+        const HANDLE file = File();
+        if (status >= 200 && status < 300 && file != nullptr && file != INVALID_HANDLE_VALUE) {
+            StreamToFile();
+        } else {
+            ReadLoop();
+        }
     }
     Notify(kEventFinished);
 }
@@ -237,6 +248,55 @@ void FCHttpRequest::ReadLoop() {
         buffer.WaitWhileFull(kMaxBufferedBytes, &aborted_);
     }
     readOk = ok != FALSE;
+}
+
+// Reads the reply into the writer's slots, one read per slot, while the writer thread writes
+// the slots before it to the file. WinINet returns from a read only when the buffer it is given
+// is full or the data has ended, so every read is queued at once: what arrived before an abort
+// or a stall is in the file.
+void FCHttpRequest::StreamToFile() {
+    const HINTERNET handle = request.get();
+    const std::shared_ptr<ByteSink> sink = header.target.sink;
+    inner::CFileWriter writer;
+    if (!writer.Start([this, sink](const char* data, size_t size) { return WriteToFile(data, size, sink.get()); })) {
+        LogError(L"The download file writer could not start: %d", static_cast<int>(::GetLastError()));
+        writeFailed_ = true;
+        readOk = false;
+        CloseFile();
+        return;
+    }
+    BOOL ok = FALSE;
+    for (;;) {
+        char* slot = writer.NextSlot(&aborted_);
+        if (slot == nullptr || aborted_) {
+            ok = FALSE;
+            break;
+        }
+        DWORD read = 0;
+        ok = ::InternetReadFile(handle, slot, static_cast<DWORD>(inner::CFileWriter::kSlotBytes), &read);
+        if (!ok || read == 0) break;
+        received += read;
+        writer.Commit(read);
+    }
+    const bool written = writer.Finish();
+    if (!written) writeFailed_ = true;
+    readOk = ok != FALSE && written;
+    CloseFile();
+}
+
+bool FCHttpRequest::WriteToFile(const char* data, size_t size, ByteSink* sink) {
+    {
+        inner::FCAutoCSec::Scope lock(fileLock_);
+        const HANDLE file = file_.load();
+        if (file == nullptr || file == INVALID_HANDLE_VALUE) return false;
+        if (!WriteAll(file, data, static_cast<long>(size))) {
+            LogError(L"Writing the download file failed: %s, error %d", header.target.path.c_str(),
+                     static_cast<int>(::GetLastError()));
+            return false;
+        }
+    }
+    if (sink != nullptr) sink->Consume(data, size);
+    return true;
 }
 
 void FCHttpRequest::QueryResponseInfo() {

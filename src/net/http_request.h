@@ -22,10 +22,10 @@ inline constexpr LPARAM kEventFinished = 2;
 // Progress of a fallback transfer (wParam: percent / 2).
 inline constexpr UINT kFallbackProgressMessage = 0x8031;
 
-// Bytes read per InternetReadFile call of the read loop.
+// Bytes read per InternetReadFile call.
 inline constexpr DWORD kReadChunkBytes = 262144;
 // Received bytes that may wait for the owner before the read loop pauses.
-inline constexpr size_t kMaxBufferedBytes = 128u * 1024u * 1024u;
+inline constexpr size_t kMaxBufferedBytes = 16u * 1024u * 1024u;
 
 class FCHttpRequest {
 public:
@@ -36,16 +36,22 @@ public:
     FCHttpRequest(const FCHttpRequest&) = delete;
     FCHttpRequest& operator=(const FCHttpRequest&) = delete;
 
-    // Replaces `out` with the bytes received and not taken yet.
+    // Replaces `out` with the bytes received and not taken yet. A successful reply (2xx) to a
+    // request with a target file goes to that file instead and never collects here.
     void TakeReceivedData(std::string& out);
 
     // The target file that the owner handed over with the header (DownloadTarget::fileHandle),
-    // or INVALID_HANDLE_VALUE once it is closed. The transfer owns it and closes it exactly
-    // once: on the transfer thread just before the fallback writes the file by its path (that
-    // happens only before the response headers arrived, so never while the owner writes data),
-    // on the owner's thread through CloseFile, or when the transfer is destroyed.
+    // or INVALID_HANDLE_VALUE once it is closed. The transfer writes a successful reply into it
+    // as the data arrives (telling the target's sink of every byte written) and owns it: it is
+    // closed exactly once, on the transfer thread when the reply is written or just before the
+    // fallback writes the file by its path, on the owner's thread through CloseFile (waiting
+    // for a write in progress; later data is then not written and the transfer fails), or when
+    // the transfer is destroyed. By event 2 (finished) a written reply is complete and closed.
     HANDLE File() const { return file_.load(); }
     void CloseFile();
+    // True when writing the reply to the target file failed or the file was closed under it:
+    // the file is then short of what was received.
+    bool WriteFailed() const { return writeFailed_.load(); }
 
     // Owner-thread steps, called by the manager.
     void OnConnected();       // event 0: open the request, start the transfer thread
@@ -81,10 +87,12 @@ private:
     static unsigned __stdcall TransferThreadProc(void* self);
     void RunConnect();
     void RunTransfer();
-    bool AnswerHasStatus() const;
+    DWORD AnswerStatus() const;
     DWORD SendRequest();
     void RunFallback();
     void ReadLoop();
+    void StreamToFile();
+    bool WriteToFile(const char* data, size_t size, ByteSink* sink);
     void Notify(LPARAM event);
 
     // Set by Abort before any handle is closed: the worker threads stop touching handles and
@@ -96,6 +104,9 @@ private:
     // owner's thread.
     std::atomic<void*> connectedHandle_{nullptr};
     std::atomic<HANDLE> file_{INVALID_HANDLE_VALUE};
+    // Held while the file is written or closed.
+    inner::FCAutoCSec fileLock_;
+    std::atomic<bool> writeFailed_{false};
 };
 
 }  // namespace orva

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace orva {
@@ -29,8 +31,16 @@ struct SharedInt : std::atomic<int> {
     }
 };
 
+// Sees every byte the engine writes to a target file, in order, right after it was written, on
+// the transfer's writer thread. An owner hashes a download with it while it arrives.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void Consume(const void* data, size_t size) = 0;
+};
+
 // The owner's description of what to do with the result. The engine itself reads only `path`,
-// `fileHandle` and `mode`; the rest is for the owner's callbacks.
+// `fileHandle`, `mode` and `sink`; the rest is for the owner's callbacks.
 struct DownloadTarget {
     // A DownloadMode; the transfer thread sets kModeFallbackDone while the owner's timer reads it.
     SharedInt mode = 0;
@@ -43,6 +53,8 @@ struct DownloadTarget {
     // transfer takes it when it is made (FCHttpRequest::File) and is its only owner from then on;
     // its own copy of this field is INVALID_HANDLE_VALUE.
     HANDLE fileHandle = nullptr;
+    // Told of the bytes written to `fileHandle`; not told of what a fallback writes by `path`.
+    std::shared_ptr<ByteSink> sink;
 };
 
 // One request, copied into the transfer when it starts.

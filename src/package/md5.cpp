@@ -180,6 +180,12 @@ void CMd5::Finish() {
 
 bool CMd5::Md5File(const std::wstring& path, bool pump) {
     Reset();
+    if (!AddFile(path, pump)) return false;
+    Finish();
+    return true;
+}
+
+bool CMd5::AddFile(const std::wstring& path, bool pump) {
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kReadBlock]);
     if (!block) {
         RecordError(L"The Memory is not enough !");
@@ -205,8 +211,13 @@ bool CMd5::Md5File(const std::wstring& path, bool pump) {
         if (read == 0) break;
         Update(block.get(), read);
     }
-    Finish();
     return true;
+}
+
+std::wstring CMd5::Peek() const {
+    CMd5 copy(*this);
+    copy.Finish();
+    return copy.Md5Result();
 }
 
 bool CMd5::Md5Text(const std::string& text) {

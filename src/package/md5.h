@@ -14,6 +14,17 @@ public:
     // Digest of the bytes of a narrow text; no messages are dispatched.
     bool Md5Text(const std::string& text);
 
+    // A digest built piece by piece: Start, then any number of AddFile and Add calls, in the
+    // order of the bytes, then Finish, after which Md5Result gives it. Peek gives the digest
+    // of what was added so far and leaves the computation open for more.
+    void Start() { Reset(); }
+    // Adds the whole content of a file (dispatching messages between blocks when pump is set);
+    // false (and the error recorded) when it cannot be read.
+    bool AddFile(const std::wstring& path, bool pump);
+    void Add(const void* data, size_t size) { Update(static_cast<const uint8_t*>(data), size); }
+    std::wstring Peek() const;
+    void Finish();
+
     // 32 lower-case hexadecimal digits, or empty text when the computation failed (which then
     // records "Have something wrong with MD5!" unless another error is there).
     std::wstring Md5Result();
@@ -23,7 +34,6 @@ public:
 private:
     void Reset();
     void Update(const uint8_t* data, size_t size);
-    void Finish();
     void Transform(const uint8_t block[64]);
     void RecordError(const std::wstring& text);
 

@@ -17,6 +17,7 @@
 #include "base/installer_options.h"
 #include "ui/message_loop.h"
 #include "flow/main_dlg.h"
+#include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
 #include "base/file_utils.h"
 #include "package/md5.h"
@@ -104,8 +105,10 @@ protected:
         while (::GetTickCount64() < deadline) {
             while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 if (msg.message == WM_QUIT) continue;
+                if (beforeDispatch_) beforeDispatch_(msg);
                 ::TranslateMessage(&msg);
                 ::DispatchMessageW(&msg);
+                if (afterDispatch_) afterDispatch_(msg);
             }
             if (done()) return;
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
@@ -126,6 +129,8 @@ protected:
     nlohmann::json Requests(const char* name) { return service().Requests(prefix_ + "/" + name); }
 
     std::string prefix_;
+    std::function<void(const MSG&)> beforeDispatch_;
+    std::function<void(const MSG&)> afterDispatch_;
     CMessageLoop loop_;
     std::unique_ptr<CMainDlg> dialog_;
 };
@@ -171,6 +176,47 @@ TEST_F(DownloadStep, PartialFileResumesWithTheRightRange) {
     const nlohmann::json records = Requests("r.bin");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(Header(records[0], "Range"), "bytes=123457-") << records.dump();
+}
+
+// The digest is computed while the package is written, over the part a resumed file already has
+// first: with the file locked against every reader while the check runs, both still pass.
+TEST_F(DownloadStep, CheckAfterTheTransferReadsNothingFreshOrResumed) {
+    const std::string fresh = Pattern(700000, 10), resumed = Pattern(900000, 11);
+    N_CreateFolder(test::WorkFolderOf(kInstallerId));
+    {
+        UniqueFile partial(::CreateFileW(WorkFile("resumed.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                         nullptr));
+        DWORD written = 0;
+        ::WriteFile(partial.get(), resumed.data(), 250001, &written, nullptr);
+    }
+    UniqueFile lock;
+    int locked = 0;
+    beforeDispatch_ = [&](const MSG& msg) {
+        if (msg.message != WM_DOWNLOAD_SUCCEEDED || !dialog_ || msg.hwnd != dialog_->hwnd()) return;
+        const std::wstring path = test::WorkFolderOf(kInstallerId) + L"\\" + dialog_->currentAction.download_data.Name;
+        lock.reset(::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (lock) ++locked;
+    };
+    afterDispatch_ = [&](const MSG&) { lock.reset(); };
+    Run({Package("fresh.bin", fresh), Package("resumed.bin", resumed)});
+    beforeDispatch_ = nullptr;
+    afterDispatch_ = nullptr;
+
+    EXPECT_EQ(2, locked);
+    EXPECT_TRUE(FileBytes("fresh.bin") == fresh);
+    EXPECT_TRUE(FileBytes("resumed.bin") == resumed);
+    EXPECT_EQ(Requests("fresh.bin").size(), 1u);
+    const nlohmann::json records = Requests("resumed.bin");
+    ASSERT_EQ(records.size(), 1u) << "verified at the first attempt";
+    EXPECT_EQ(Header(records[0], "Range"), "bytes=250001-");
+    const std::wstring log = test::NewestLogText(kInstallerId);
+    EXPECT_EQ(log.find(L"MD5 validate failed"), std::wstring::npos);
+    size_t validated = 0;
+    for (size_t at = log.find(L"Download Succ - MD5 validated."); at != std::wstring::npos;
+         at = log.find(L"Download Succ - MD5 validated.", at + 1)) {
+        ++validated;
+    }
+    EXPECT_EQ(validated, 2u);
 }
 
 TEST_F(DownloadStep, WrongCachedFileIsFetchedAfreshAndUpperCaseMd5Matches) {

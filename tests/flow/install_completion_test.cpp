@@ -109,26 +109,41 @@ TEST_F(InstallCompletion, ExitCodeDecidesSuccessRestartAndFailure) {
     }
 }
 
-TEST_F(InstallCompletion, SuccessDeletesTheDownloadedSetupAndFillsTheBar) {
-    test::ScratchFolder work(L"completion");
-    const std::wstring setup = work.Write(L"OrvaPlayer.msi", "package");
-    Action action = InstallAction(kActionInstallPackage, kInstallTypeSetupProgram, L"OrvaPlayer.msi");
-    action.install_data.FilePath = setup;
-    action.install_data.Downloaded = true;
-    test::LogCapture log;
+TEST_F(InstallCompletion, SuccessDeletesTheDownloadedSetupAndFillsTheBarOnlyWhereItIsSeen) {
+    const struct {
+        const char* what;
+        bool visible;
+        DWORD minMs, maxMs;
+    } table[] = {
+        {"a visible window fills the bar over about two seconds", true, 1500, 10000},
+        {"a hidden window (silent run) fills it at once", false, 0, 500},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        test::ScratchFolder work(L"completion");
+        const std::wstring setup = work.Write(L"OrvaPlayer.msi", "package");
+        Action action = InstallAction(kActionInstallPackage, kInstallTypeSetupProgram, L"OrvaPlayer.msi");
+        action.install_data.FilePath = setup;
+        action.install_data.Downloaded = true;
+        test::LogCapture log;
 
-    dialog_.currentAction = action;
-    dialog_.actionList = {test::MakeStep(kActionFinish, L"")};
-    dialog_.SetProgress(51);
-    const DWORD start = ::GetTickCount();
-    ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, 0, 0);
-    const DWORD elapsed = ::GetTickCount() - start;
+        ::ShowWindow(dialog_.hwnd(), row.visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+        dialog_.currentAction = action;
+        dialog_.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.SetProgress(51);
+        const DWORD start = ::GetTickCount();
+        ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, 0, 0);
+        const DWORD elapsed = ::GetTickCount() - start;
+        Drain();
 
-    EXPECT_EQ(Progress(), 100);
-    EXPECT_GE(elapsed, 1500u) << "the bar is filled over about two seconds";
-    EXPECT_FALSE(FileExists(setup));
-    EXPECT_TRUE(log.Has(L"Debug", L"Install Complete, delete the temp file: " + setup + L"."));
-    EXPECT_EQ(dialog_.lastStepSucceeded, 1);
+        EXPECT_EQ(Progress(), 100);
+        EXPECT_GE(elapsed, row.minMs);
+        EXPECT_LE(elapsed, row.maxMs);
+        EXPECT_FALSE(FileExists(setup));
+        EXPECT_TRUE(log.Has(L"Debug", L"Install Complete, delete the temp file: " + setup + L"."));
+        EXPECT_EQ(dialog_.lastStepSucceeded, 1);
+    }
+    ::ShowWindow(dialog_.hwnd(), SW_HIDE);
 }
 
 // Interactive failures ask with the retry dialog; the test answers it from another thread.

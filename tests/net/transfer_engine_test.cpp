@@ -45,10 +45,17 @@ protected:
     test::ScratchFolder scratch_;
 };
 
-TEST_F(TransferEngine, DownloadsIntoTheTargetWhileTheOwnerTakesDataOnItsTimer) {
+// Every byte the engine writes, in order, as a sink sees it on the writer thread.
+class RecordingSink : public ByteSink {
+public:
+    void Consume(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+    std::string bytes;
+};
+
+TEST_F(TransferEngine, WritesTheReplyIntoTheTargetAsItArrivesAndTellsTheSink) {
     const std::string content = test::PatternBytes(3 * 1024 * 1024 + 17, 1);
     const std::string path = Serve("package.bin", content);
-    // Slow enough that the owner's timer moves the data in several takes.
+    // Slow enough that the owner's timer sees the file grow in several steps.
     ASSERT_TRUE(service().SetFaults(path, {{{"rate", 6 * 1024 * 1024}}}, true));
 
     TransferOwner owner;
@@ -56,9 +63,18 @@ TEST_F(TransferEngine, DownloadsIntoTheTargetWhileTheOwnerTakesDataOnItsTimer) {
         SCOPED_TRACE(testing::Message() << (scheme[4] ? "https" : "http"));
         const int port = scheme[4] ? service().httpsPort : service().httpPort;
         const std::wstring file = scratch_.File(std::wstring(scheme) + L".bin");
-        const int id = owner.Start(Get(TestService::Url(scheme, port, path), file));
+        RequestHeader header = Get(TestService::Url(scheme, port, path), file);
+        auto sink = std::make_shared<RecordingSink>();
+        header.target.sink = sink;
+        owner.sizesWhileRunning.clear();
+        const int id = owner.Start(header);
         ASSERT_TRUE(owner.WaitFinished(id, 30000));
         const auto* done = owner.Finished(id);
+        EXPECT_TRUE(sink->bytes == content) << "the sink saw " << sink->bytes.size() << " bytes";
+        std::vector<uint64_t> sizes = owner.sizesWhileRunning;
+        sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+        EXPECT_GE(std::count_if(sizes.begin(), sizes.end(), [](uint64_t size) { return size > 0; }), 2)
+            << "the file grows while the data arrives";
         EXPECT_EQ(200, done->statusCode);
         EXPECT_EQ(static_cast<int64_t>(content.size()), done->contentLength);
         EXPECT_EQ(static_cast<LONGLONG>(content.size()), done->received);
@@ -68,7 +84,7 @@ TEST_F(TransferEngine, DownloadsIntoTheTargetWhileTheOwnerTakesDataOnItsTimer) {
         EXPECT_TRUE(test::ReadWholeFile(file) == content) << "the file differs from what the service sent";
         EXPECT_EQ(nullptr, owner.FindRequest(id)) << "a finished transfer leaves the running list";
     }
-    EXPECT_GE(owner.takesOnTimer, 4);
+    EXPECT_FALSE(owner.dataLeftForOwner) << "a reply with a target file never collects in memory";
     // Ids count from 100; headers come before the end; no timeouts.
     const std::vector<std::pair<char, int>> expected = {{'H', 100}, {'F', 100}, {'H', 101}, {'F', 101}};
     EXPECT_EQ(expected, owner.events);
@@ -157,6 +173,7 @@ TEST_F(TransferEngine, StatusCodesReachTheOwnerWithoutFallback) {
         EXPECT_EQ(c.status, owner.Finished(id)->statusCode);
         EXPECT_EQ(kModePackage, owner.Finished(id)->mode);
         EXPECT_EQ(1u, service().Requests(path).size()) << "an HTTP status is an answer, not a send failure";
+        EXPECT_EQ(0u, GetFileSize64(scratch_.File(L"status.bin"))) << "an error page never becomes the file";
     }
 }
 
@@ -203,6 +220,10 @@ TEST_F(TransferEngine, DeleteRequestDuringAStalledTransferStopsItsCallbacks) {
         test::PumpFor(1500);
         EXPECT_EQ((std::vector<std::pair<char, int>>{{'H', id}}), owner.events);
         EXPECT_TRUE(owner.progress.empty()) << "an aborted transfer never starts the fallback";
+        // What arrived before the abort is in the file, for a later resume.
+        const std::string kept = test::ReadWholeFile(scratch_.File(L"stall.bin"));
+        EXPECT_GE(kept.size(), 262144u);
+        EXPECT_TRUE(kept == content.substr(0, kept.size()));
     }
     EXPECT_LT(::GetTickCount() - start, 15000u);
     test::PumpFor(300);

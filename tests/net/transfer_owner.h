@@ -1,6 +1,6 @@
 // A small owner of the transfer engine for the tests: it derives from FCHttpRequestManager as the
-// main window does, records every callback, and moves received data into the target's file from
-// its own timer, the way the download step does.
+// main window does, records every callback, and looks at the target files from its own timer,
+// the way the download step's progress timer does.
 #pragma once
 
 #include <windows.h>
@@ -93,7 +93,10 @@ public:
     std::vector<FinishedTransfer> finished;
     std::vector<int> progress;
     std::vector<int> headerStatus;
-    int takesOnTimer = 0;  // timer ticks that moved data into a file
+    // Sizes of the target files seen on the timer while their transfers ran, and whether any
+    // received data was left for the owner to take.
+    std::vector<uint64_t> sizesWhileRunning;
+    bool dataLeftForOwner = false;
 
 protected:
     void OnResponseHeaders(FCHttpRequest& request) override {
@@ -102,7 +105,9 @@ protected:
     }
     void OnRequestFinished(FCHttpRequest& request) override {
         events.emplace_back('F', request.id);
-        if (request.header.target.mode != kModeFallbackDone) TakeInto(request);
+        std::string data;
+        request.TakeReceivedData(data);
+        if (!data.empty()) dataLeftForOwner = true;
         FinishedTransfer done;
         done.id = request.id;
         done.statusCode = request.response.statusCode;
@@ -133,20 +138,14 @@ private:
     void OnTakeTimer() {
         for (int id : watched_) {
             if (FCHttpRequest* request = FindRequest(id)) {
-                if (request->header.target.mode != kModeFallbackDone && TakeInto(*request)) ++takesOnTimer;
+                std::string data;
+                request->TakeReceivedData(data);
+                if (!data.empty()) dataLeftForOwner = true;
+                if (!request->header.target.path.empty()) {
+                    sizesWhileRunning.push_back(GetFileSize64(request->header.target.path));
+                }
             }
         }
-    }
-
-    // Moves what has arrived into the target's file; true when there was something.
-    static bool TakeInto(FCHttpRequest& request) {
-        std::string data;
-        request.TakeReceivedData(data);
-        const HANDLE file = request.File();
-        if (data.empty() || file == nullptr || file == INVALID_HANDLE_VALUE) return false;
-        DWORD written = 0;
-        ::WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
-        return true;
     }
 
     static void CloseTarget(FCHttpRequest& request) { request.CloseFile(); }
