@@ -2,6 +2,8 @@
 
 #include "base/registry_utils.h"
 
+#include <utility>
+
 #ifndef ORVA_TICKET_CREDENTIAL
 #define ORVA_TICKET_CREDENTIAL ""
 #endif
@@ -20,10 +22,13 @@ bool LanguageChoiceSwitchedOn() {
 void ApplyAdministratorOverrides(InstallerSettings& settings) {
     UniqueHKey key;
     if (OpenMachineKey32(kSettingsKey, KEY_READ, key) != ERROR_SUCCESS) return;
-    std::wstring origin;
-    if (ReadRegistryString(key.get(), kServiceOriginValue, origin) == ERROR_SUCCESS && !origin.empty()) {
+    const std::pair<const wchar_t*, std::wstring*> overrides[] = {{kServiceOriginValue, &settings.serviceOrigin},
+                                                                    {kTicketOriginValue, &settings.ticketOrigin}};
+    for (const auto& [name, target] : overrides) {
+        std::wstring origin;
+        if (ReadRegistryString(key.get(), name, origin) != ERROR_SUCCESS) continue;
         while (!origin.empty() && origin.back() == L'/') origin.pop_back();
-        settings.serviceOrigin = origin;
+        if (!origin.empty()) *target = origin;
     }
 }
 

@@ -12,6 +12,8 @@ namespace orva {
 // with this value under HKLM\SOFTWARE\Orva\Installer (32-bit view).
 constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\Orva\\Installer";
 constexpr wchar_t kServiceOriginValue[] = L"ServiceOrigin";
+// Beside it, the origin of the support ticket service that problem reports go to.
+constexpr wchar_t kTicketOriginValue[] = L"TicketOrigin";
 // A DWORD beside it: not 0 switches the language choice of the welcome page on.
 constexpr wchar_t kSelectLanguageValue[] = L"SelectLanguage";
 
@@ -54,7 +56,7 @@ inline std::wstring TicketServiceOrigin() { return Settings().ticketOrigin; }
 // True when the administrator's value "SelectLanguage" is a DWORD other than 0 (read each call).
 bool LanguageChoiceSwitchedOn();
 
-// Reads the administrator's override into the settings (used once by Settings()).
+// Reads the administrator's overrides into the settings (used once by Settings()).
 void ApplyAdministratorOverrides(InstallerSettings& settings);
 
 }  // namespace orva

@@ -191,7 +191,9 @@ void CMainDlg::OnResponseHeaders(FCHttpRequest& request) {
     const int status = response.statusCode;
     LogDebug(L"File content length: %lld, Http response Code %d:\r\n", static_cast<long long>(response.contentLength),
              status);
-    reportSent = status == 201 ? 1 : 0;
+    // Only the ticket post decides whether the report was sent; another transfer's answer
+    // cannot change it.
+    if (request.header.target.mode == kModeReportPost) reportSent = status == 201 ? 1 : 0;
     if (status == 200 || status == 201 || status == 206) {
         if (request.header.target.mode == kModeConfiguration && Statistics().statisticId.empty()) {
             const size_t at = response.rawHeaders.find(L"x-statistic-id");
@@ -238,6 +240,12 @@ void CMainDlg::OnRequestFinished(FCHttpRequest& request) {
         return;
     }
     LogDebug(L"File %s, Http response Code %d:\r\n", target.path.c_str(), response.statusCode);
+    if (target.mode == kModeReportPost) {
+        // The ticket is created when the service answered 201, whatever its reply's length.
+        if (target.notify) ::PostMessageW(hwnd_, reportSent == 1 ? target.doneMessage : target.failMessage,
+                                          reportSent == 1 ? 0 : response.statusCode, 0);
+        return;
+    }
     // The engine has written the reply and closed the file by now.
     CloseTransferFile(request);
     if (!target.notify) return;

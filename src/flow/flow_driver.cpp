@@ -168,15 +168,6 @@ void CMainDlg::OnErrorPageStep() {
     }
 }
 
-void CMainDlg::OnReportEnded() {
-    if (currentAction.type == kActionSendReport) {
-        PageTexts texts;
-        texts.button = LoadResourceText(IDS_CLOSE);
-        pages.ShowReportResult(texts);
-    }
-    Continue();
-}
-
 void CMainDlg::OnSettingsIniReady() {
     LogDebug(L"Download Succ - ini file for settings.\r\n");
     settingsIniReady = 1;

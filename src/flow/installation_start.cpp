@@ -127,17 +127,6 @@ void CMainDlg::StartInstallation() {
     }
 }
 
-// The button of the error page sends a problem report; the one of the report result page closes.
-bool CMainDlg::OnReportPageButton() {
-    if (!pages.IsErrorOrReport()) return false;
-    if (pages.state().layout == LayoutState::ReportResult) {
-        ::PostQuitMessage(0);
-        return true;
-    }
-    // On the error page the button opens nothing.
-    return true;
-}
-
 bool CMainDlg::EnoughFreeSpace() {
     const InstallerOptions& options = Options();
     const int64_t installFree = FreeGiBOnDriveOf(installFolder, 0);

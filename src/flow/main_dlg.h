@@ -88,6 +88,7 @@ public:
     // The drive root found short of space when the installation was last started; empty when
     // both drives had enough.
     std::wstring lowSpaceDrive;
+    // The last ticket post was answered with 201.
     int reportSent = 0;
     // The address of the self-update archive being downloaded.
     std::wstring selfUpdateUrl;
@@ -116,7 +117,6 @@ private:
 
     // flow_driver.cpp: the simple steps.
     void OnErrorPageStep();
-    void OnReportEnded();
     void OnSettingsIniReady();
     void OnCloseCountdownTick();
     void ShowCloseCountdown();
@@ -129,7 +129,6 @@ private:
     // installation_start.cpp.
     void ChooseDefaultInstallFolder();
     void StartInstallation();
-    bool OnReportPageButton();
     bool EnoughFreeSpace();
     bool InstallFolderWritable();
     bool WindowsSupported();
@@ -184,6 +183,12 @@ private:
     void OnSelfUpdateCheckFailed(int status);
     void ShowSelfUpdateProgress(unsigned int textId, const std::wstring& stepText);
     bool RelaunchWithNewInstaller(const std::wstring& exe);
+
+    // problem_report_step.cpp: the report form, the ticket post and the report result page.
+    bool OnReportPageButton();
+    void OnReportStep();
+    void OnReportEnded();
+    void OnRequestTimeout(FCHttpRequest& request) override;
 
     // language_choice.cpp.
     void SetUpLanguage();

@@ -201,7 +201,8 @@ void FCHttpRequest::RunTransfer() {
         LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n", static_cast<int>(error));
     }
     if (error != 0) {
-        if (!aborted_) RunFallback();
+        // The fallback can only fetch: a form post that could not be sent has failed.
+        if (!aborted_ && header.postData.empty()) RunFallback();
     } else {
         Notify(kEventHeaders);
         // Only a successful reply becomes the file's content; an error page never does.

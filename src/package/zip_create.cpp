@@ -37,7 +37,9 @@ uLong DosLastWriteTime(const std::wstring& path) {
 }
 
 void CopyFileIntoEntry(zipFile zip, const std::wstring& path) {
-    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    // Shared for writing too: a log still open for writing (the installer's own) is packed whole.
+    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
     if (!file) return;
     char block[kCopyBlockSize];
     DWORD read = 0;

@@ -32,6 +32,12 @@ void MainPages::SetText(int id, const std::wstring& text) {
     if (!text.empty()) ::SetDlgItemTextW(window_, id, text.c_str());
 }
 
+void MainPages::EnableButton(int id) {
+    HWND button = ::GetDlgItem(window_, id);
+    ::EnableWindow(button, TRUE);
+    ::InvalidateRect(button, nullptr, TRUE);
+}
+
 void MainPages::ShowLanguageChoice(bool welcomePage) {
     if (HWND combo = ::GetDlgItem(window_, IDC_LANGUAGE_COMBO)) {
         ::ShowWindow(combo, welcomePage && languageChoice_ ? SW_SHOW : SW_HIDE);
@@ -83,6 +89,9 @@ void MainPages::ShowError(const PageTexts& texts) {
     SetText(IDC_PAGE_TITLE, texts.title);
     SetText(IDC_MAIN_TEXT, texts.text);
     SetText(IDC_INSTALL_BUTTON, texts.button);
+    // "Send report" is the page's way on, also after a start without the agreement box
+    // ("/accepteula"), which leaves the button disabled.
+    EnableButton(IDC_INSTALL_BUTTON);
 }
 
 void MainPages::ShowReportResult(const PageTexts& texts) {
@@ -91,6 +100,9 @@ void MainPages::ShowReportResult(const PageTexts& texts) {
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
     SetText(IDC_MAIN_TEXT, texts.text);
     SetText(IDC_INSTALL_BUTTON, texts.button);
+    // The button was disabled while the report was on its way; it closes the window now.
+    EnableButton(IDC_INSTALL_BUTTON);
+    ::SetFocus(::GetDlgItem(window_, IDC_INSTALL_BUTTON));
 }
 
 void MainPages::ShowUpToDate(const PageTexts& texts) {

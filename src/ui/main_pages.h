@@ -73,6 +73,7 @@ public:
 private:
     void ShowOnly(std::initializer_list<int> visible);
     void SetText(int id, const std::wstring& text);
+    void EnableButton(int id);
     void ShowLanguageChoice(bool welcomePage);
 
     HWND window_ = nullptr;

@@ -24,6 +24,18 @@ std::pair<int, int>& FadeCounters(UINT resourceId) {
     return it->second;
 }
 
+void SetDialogIcons(HWND dialog) {
+    const HINSTANCE module = ::GetModuleHandleW(nullptr);
+    auto load = [module](int cx, int cy) {
+        return static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(IDI_ORVA_INSTALLER), IMAGE_ICON,
+                                               ::GetSystemMetrics(cx), ::GetSystemMetrics(cy), LR_SHARED));
+    };
+    ::SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(load(SM_CXICON, SM_CYICON)));
+    ::SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(load(SM_CXSMICON, SM_CYSMICON)));
+}
+
+}  // namespace
+
 void CenterOverOwner(HWND dialog) {
     HWND owner = ::GetWindow(dialog, GW_OWNER);
     RECT box = {}, area = {};
@@ -43,18 +55,6 @@ void CenterOverOwner(HWND dialog) {
     if (y < area.top) y = area.top;
     ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
-
-void SetDialogIcons(HWND dialog) {
-    const HINSTANCE module = ::GetModuleHandleW(nullptr);
-    auto load = [module](int cx, int cy) {
-        return static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(IDI_ORVA_INSTALLER), IMAGE_ICON,
-                                               ::GetSystemMetrics(cx), ::GetSystemMetrics(cy), LR_SHARED));
-    };
-    ::SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(load(SM_CXICON, SM_CYICON)));
-    ::SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(load(SM_CXSMICON, SM_CYSMICON)));
-}
-
-}  // namespace
 
 INT_PTR CPopupDialogBase::DoModal(HWND owner) {
     return ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId_), owner, DialogProc,

@@ -8,6 +8,10 @@
 
 namespace orva {
 
+// Centres the dialog over its owner when the owner is visible, else on its monitor's work area;
+// it stays inside the work area.
+void CenterOverOwner(HWND dialog);
+
 class CPopupDialogBase : public CMessageFilter, public CIdleHandler {
 public:
     explicit CPopupDialogBase(UINT resourceId) : resourceId_(resourceId) {}

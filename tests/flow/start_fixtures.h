@@ -55,6 +55,11 @@ public:
         UniqueHKey key = Open();
         ::RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
     }
+    void SetText(const wchar_t* name, const std::wstring& value) const {
+        UniqueHKey key = Open();
+        ::RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
     // The DWORD value, or nothing when it is missing.
     std::optional<DWORD> Dword(const wchar_t* name) const {
         UniqueHKey key = Open();

@@ -19,7 +19,8 @@ Service endpoints:
     GET  /api/update/check         config/update_check.json or {"code":0,"result":[]}
     GET  /api/setting/general      config/setting_general.json or retry numbers 3 / interval 5
     POST /api/stat                 recorded with its decrypted plain text ("stat"); {"code":0}
-    POST /api/v2/tickets           recorded; 201 {"id":<n>}
+    POST /api/v2/tickets           recorded with its multipart parts ("ticket"; zip attachments
+                                   with their entries); 201 {"id":<n>}
 
 Control endpoints (not recorded):
     GET  /_control/info                    ports and folders as JSON
@@ -147,6 +148,49 @@ def decrypt_outcome_report(body):
         return None
 
 
+def parse_ticket(content_type, body):
+    """The parts of a ticket's multipart body, in order: {"name", "filename" (file parts only),
+    "size", "text" (UTF-8 field values), "zip_entries" (file parts that are zip archives: the
+    names and texts of their entries)}; None when the body is not well-formed multipart."""
+    import io
+    import zipfile
+    marker = "boundary="
+    if not content_type or marker not in content_type:
+        return None
+    boundary = content_type.split(marker, 1)[1].strip().strip('"').encode("latin-1")
+    pieces = (b"\r\n" + body).split(b"\r\n--" + boundary)
+    if len(pieces) < 2 or pieces[0] != b"" or pieces[-1] != b"--\r\n":
+        return None
+    parts = []
+    for piece in pieces[1:-1]:
+        if not piece.startswith(b"\r\n") or b"\r\n\r\n" not in piece:
+            return None
+        head, value = piece[2:].split(b"\r\n\r\n", 1)
+        lines = head.decode("utf-8").split("\r\n")
+        disposition = [line for line in lines if line.lower().startswith("content-disposition:")]
+        if len(disposition) != 1:
+            return None
+        fields = {}
+        for item in disposition[0].split(";")[1:]:
+            key, _, text = item.strip().partition("=")
+            fields[key] = text.strip('"')
+        part = {"name": fields.get("name"), "size": len(value), "headers": lines}
+        if "filename" in fields:
+            part["filename"] = fields["filename"]
+            try:
+                with zipfile.ZipFile(io.BytesIO(value)) as archive:
+                    part["zip_entries"] = [
+                        {"name": info.filename,
+                         "text": archive.read(info).decode("utf-16-le", "replace").lstrip("\ufeff")}
+                        for info in archive.infolist()]
+            except zipfile.BadZipFile:
+                pass
+        else:
+            part["text"] = value.decode("utf-8", "replace")
+        parts.append(part)
+    return parts
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "OrvaTestService/1.0"
@@ -199,6 +243,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         }
         if path == "/api/stat":
             entry["stat"] = decrypt_outcome_report(body)
+        if path == "/api/v2/tickets":
+            entry["ticket"] = parse_ticket(self.headers.get("Content-Type"), body)
         self.state.record(entry, body)
 
         fault = self.state.fault_for(path)
