@@ -148,6 +148,10 @@ TEST_F(ProblemReport, TheSentFormBecomesOneTicketWithTheZippedLogAndTheThanksPag
     EXPECT_EQ(test::RecordedHeader(ticket, "Content-Type"),
               "multipart/form-data; boundary=------WebKitFormBoundaryTzEt4MkeuAmQznx1");
     EXPECT_EQ(test::RecordedHeader(ticket, "Accept"), "*/*");
+    int lengthHeaders = 0;
+    for (const auto& header : ticket["headers"]) lengthHeaders += header[0] == "Content-Length" ? 1 : 0;
+    EXPECT_EQ(lengthHeaders, 1);
+    EXPECT_EQ(test::RecordedHeader(ticket, "Content-Length"), std::to_string(ticket["body_size"].get<size_t>()));
     const nlohmann::json& parts = ticket["ticket"];
     ASSERT_TRUE(parts.is_array()) << "the body is well-formed multipart";
 
@@ -200,7 +204,7 @@ TEST_F(ProblemReport, TheSentFormBecomesOneTicketWithTheZippedLogAndTheThanksPag
 }
 
 // A form closed without sending leaves the error page as it was; a ticket the service refuses
-// gives the failure text.
+// gives the failure text; closing the window then reports the failed run.
 TEST_F(ProblemReport, ACancelledFormSendsNothingAndARefusedTicketShowsTheFailureText) {
     const std::wstring id = L"ptproblemrefused";
     ASSERT_TRUE(service_.SetFaults("/api/v2/tickets", {{{"status", 500}}}));
@@ -227,7 +231,11 @@ TEST_F(ProblemReport, ACancelledFormSendsNothingAndARefusedTicketShowsTheFailure
     EXPECT_EQ(service_.Requests("/api/v2/tickets").size(), 1u);
     EXPECT_TRUE(test::WaitForLog(id, L"Ticket send status:500."));
     ::PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(process_.WaitForExit(kRunWaitMs).has_value());
+    EXPECT_EQ(process_.WaitForExit(kRunWaitMs).value_or(1234), -1);
+    const nlohmann::json outcome = test::WaitForRequests(service_, "/api/stat", 1);
+    ASSERT_EQ(outcome.size(), 1u);
+    EXPECT_EQ(outcome[0]["stat"], "{\"event\":{\"orva.installer.ptproblemrefused.orva_3_0_2_25.start\":1,"
+                                  "\"orva.installer.ptproblemrefused.orva_3_0_2_25.failed\":1}}");
 }
 
 // Pictures of the report form and the result page for review (scripts/screenshots.sh).
