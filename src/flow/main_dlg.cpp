@@ -14,6 +14,7 @@
 #include "config/uninstall_registry.h"
 #include "ui/link_opener.h"
 #include "res/resource.h"
+#include "telemetry/analytics_tracker.h"
 #include "telemetry/usage_statistics.h"
 
 namespace orva {
@@ -275,6 +276,7 @@ void CMainDlg::OnDestroy() {
     // The window is hidden by now; the outcome report gets a bounded time to reach the service,
     // online or not, and its answer still goes into the log.
     Statistics().WaitForReport(kOutcomeReportWaitMs);
+    Tracker().stopped = true;
     CloseLog();
     Selection().Clear();
     ExitOverride() = lastStepSucceeded == 1 ? 0 : -1;

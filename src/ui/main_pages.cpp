@@ -4,6 +4,7 @@
 
 #include "res/resource.h"
 #include "base/ui_strings.h"
+#include "telemetry/usage_statistics.h"
 
 namespace orva {
 
@@ -45,6 +46,7 @@ void MainPages::ShowLanguageChoice(bool welcomePage) {
 }
 
 void MainPages::ShowWelcome(bool uninstall) {
+    Statistics().PageView("newInstall");
     ShowLanguageChoice(true);
     if (uninstall) {
         state_ = {PageId::UninstallWelcome, LayoutState::Welcome};
