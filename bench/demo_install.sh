@@ -3,9 +3,10 @@
 # service, start to exit, next to the sum of its parts measured in the same run: the host's curl
 # fetching the configuration and the four packages, the host's unzip extracting the two zip
 # packages, and Wine's msiexec installing the MSI and the runtime's setup running, each alone in
-# a fresh prefix. Every completed step shows a progress fill of up to two seconds by design; that
-# time is read from the installer's log and reported apart. The installer's own overhead is
-# total - fill - parts (goal: under a tenth of the parts). Best of 3 rounds each.
+# a fresh prefix. A visible window shows a progress fill of up to two seconds after every
+# completed step; a silent run's hidden window skips it. The time between each step's completion
+# and the next step is read from the installer's log and shown. The installer's own overhead is
+# total - parts (goal: under a tenth of the parts). Best of 3 rounds each.
 #   bench/demo_install.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -114,15 +115,15 @@ for round in $(seq 1 "$rounds"); do
   fi
   log="$(find "$prefix/drive_c/users" -path "*/OrvaInstaller/$installer_id/*.Log" ! -name '*_ISM.Log' | head -n 1)"
   read -r fill span < <(log_seconds "$log")
-  installer_times+=("$(echo "$total - $fill" | bc -l) $total $fill $span")
+  installer_times+=("$total $fill $span")
 done
 
-read -r net total fill span < <(printf '%s\n' "${installer_times[@]}" | best)
+read -r total fill span < <(printf '%s\n' "${installer_times[@]}" | best)
 read -r parts download extract msi runtime < <(printf '%s\n' "${part_times[@]}" | best)
-overhead=$(echo "$net - $parts" | bc -l)
+overhead=$(echo "$total - $parts" | bc -l)
 printf 'demo install bench: silent installation of the demo suite, best of %d\n' "$rounds"
-printf '  installer (Wine), start to exit:  %.3f s, of which progress fill %.3f s: %.3f s without it\n' \
-  "$total" "$fill" "$net"
+printf '  installer (Wine), start to exit:  %.3f s, of which %.3f s between a step'"'"'s completion and the next step\n' \
+  "$total" "$fill"
 printf '                                    first to last log line %.3f s: Wine starts and ends the process in the rest\n' "$span"
 printf '  parts alone:                      %.3f s (curl %.3f s, unzip %.3f s, msiexec %.3f s, runtime setup %.3f s)\n' \
   "$parts" "$download" "$extract" "$msi" "$runtime"

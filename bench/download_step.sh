@@ -2,9 +2,12 @@
 # Benchmark: the installer's real download step (a hidden, silent main window) fetches the
 # installer configuration and three packages with MD5 verification from the local test service
 # over http; in the same run the host's curl fetches the same four files and md5sum checks the
-# three packages. Prints the ratio of the installer's time (first step to last, measured inside
-# the process) to curl + md5sum's, and the installer's peak memory. Best of 3 rounds each (2 when
-# a round of the installer takes longer than 60 s).
+# three packages, and a plain WinINet read loop under Wine (InternetOpenUrlW, InternetReadFile
+# into 1 MiB, WriteFile) fetches the three packages, once as it is and once hashing each buffer
+# after its write. Prints the ratio of the installer's time
+# (first step to last, measured inside the process) to curl + md5sum's, the ratio of its package
+# transfers (which hash as they write) to the WinINet loop's, and the peak memory of both Wine
+# programs. Best of 3 rounds each (2 when a round of the installer takes longer than 60 s).
 #   bench/download_step.sh [package-size-in-MiB]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,7 +30,7 @@ ORVA_TEST_SERVICE_LIFETIME=1800 orva_test_service_start "$build" >/dev/null
 data="$build/bench-data"
 files="$ORVA_TEST_SERVICE_ROOT/files/bench-step"
 mkdir -p "$data" "$files" "$ORVA_TEST_SERVICE_ROOT/config" "$out"
-names=(); md5s=(); args=()
+names=(); md5s=(); args=(); loop_args=()
 for i in $(seq 1 "$packages"); do
   name="step-${size_mib}m-$i.bin"
   source_file="$data/$name"
@@ -41,6 +44,7 @@ for i in $(seq 1 "$packages"); do
   names+=("$name"); md5s+=("$(cat "$source_file.md5")")
   args+=("/files/bench-step/$name" "$(cat "$source_file.md5")" "$((size_mib * 1024 * 1024))")
 done
+out_win="Z:${out//\//\\}"
 
 # The configuration the installer asks for ("/api/install/<id up to its first _>"): a small
 # one naming the same packages.
@@ -59,7 +63,9 @@ config_url="$origin/api/install/$config_id?instver=bench"
 best() { # best (lowest) of the first column of stdin
   sort -g | head -n 1
 }
-step_times=(); curl_times=(); peak=0; rounds=3
+for name in "${names[@]}"; do loop_args+=("$origin/files/bench-step/$name" "$out_win\\$name"); done
+
+step_times=(); curl_times=(); loop_times=(); loop_md5_times=(); peak=0; loop_peak=0; rounds=3
 round=0
 while [ "$round" -lt "$rounds" ]; do
   round=$((round + 1))
@@ -83,12 +89,35 @@ while [ "$round" -lt "$rounds" ]; do
   [ "$sums" = "$(printf '%s\n' "${md5s[@]}")" ] || { echo "download step bench: curl's files differ" >&2; exit 1; }
   curl_times+=("$(echo "$finish - $begin" | bc -l) $(echo "$fetched - $begin" | bc -l) $(echo "$finish - $fetched" | bc -l)")
   rm -f "$out"/*
+
+  read -r _ secs bytes mem status _ < <(timeout 900 "$build/wine-run.sh" "$build/bench/wininet_loop_bench.exe" \
+    "${loop_args[@]}" | tr -d '\r')
+  sums=$(cd "$out" && md5sum "${names[@]}" | cut -d ' ' -f 1)
+  if [ "${status:-0}" != 200 ] || [ "$sums" != "$(printf '%s\n' "${md5s[@]}")" ]; then
+    echo "download step bench: the WinINet loop's files differ" >&2
+    exit 1
+  fi
+  loop_times+=("$secs"); if [ "$mem" -gt "$loop_peak" ]; then loop_peak=$mem; fi
+  rm -f "$out"/*
+  read -r _ secs _ _ status hashing < <(timeout 900 "$build/wine-run.sh" "$build/bench/wininet_loop_bench.exe" md5 \
+    "${loop_args[@]}" | tr -d '\r')
+  [ "${status:-0}" = 200 ] || { echo "download step bench: the WinINet loop with MD5 failed" >&2; exit 1; }
+  loop_md5_times+=("$secs $hashing")
+  rm -f "$out"/*
 done
 read -r step step_ini step_verify < <(printf '%s\n' "${step_times[@]}" | best)
 read -r host host_fetch host_md5 < <(printf '%s\n' "${curl_times[@]}" | best)
+loop=$(printf '%s\n' "${loop_times[@]}" | best)
+read -r loop_md5 loop_hashing < <(printf '%s\n' "${loop_md5_times[@]}" | best)
+transfers=$(echo "$step - $step_ini - $step_verify" | bc -l)
 printf 'download step bench: configuration + %d x %d MiB with MD5 over http, best of %d\n' "$packages" "$size_mib" "$rounds"
 printf '  installer download step (Wine): %.3f s (configuration %.3f s, package transfers %.3f s, MD5 checks %.3f s),\n' \
-  "$step" "$step_ini" "$(echo "$step - $step_ini - $step_verify" | bc -l)" "$step_verify"
+  "$step" "$step_ini" "$transfers" "$step_verify"
 printf '                                  peak working set %.0f MiB\n' "$(echo "$peak / 1048576" | bc -l)"
 printf '  curl + md5sum (host):           %.3f s (curl %.3f s, md5sum %.3f s)\n' "$host" "$host_fetch" "$host_md5"
-printf '  ratio installer/(curl + md5sum) %.2f (goal <= 1.3)\n' "$(echo "$step / $host" | bc -l)"
+printf '  WinINet read loop (Wine):       %.3f s for the %d packages without MD5, peak working set %.0f MiB\n' \
+  "$loop" "$packages" "$(echo "$loop_peak / 1048576" | bc -l)"
+printf '                                  %.3f s with MD5 after each write (hashing %.3f s)\n' "$loop_md5" "$loop_hashing"
+printf '  ratio installer/(curl + md5sum) %.2f (goal <= 1.0)\n' "$(echo "$step / $host" | bc -l)"
+printf '  ratio package transfers (hashing as they write)/WinINet loop %.2f (goal <= 1.1), /loop with MD5 %.2f\n' \
+  "$(echo "$transfers / $loop" | bc -l)" "$(echo "$transfers / $loop_md5" | bc -l)"
