@@ -9,6 +9,8 @@
 #define IDD_MESSAGE_DLG 220
 #define IDD_RESTART_DLG 223
 #define IDD_PROCESS_CHECK 323
+#define IDD_INSTALL_SETTINGS 153
+#define IDD_PRODUCT_LIST 154
 
 // Controls of the small dialogs.
 #ifndef IDC_STATIC
@@ -33,11 +35,21 @@
 #define IDC_REPORT_EMAIL_LABEL 1057
 #define IDC_REPORT_MESSAGE_LABEL 1058
 #define IDC_REPORT_SUBJECT_LABEL 1059
+// Controls of the installation settings dialog; its product list (IDD_PRODUCT_LIST) creates one
+// check box per product, with ids from IDC_FIRST_PRODUCT_BOX upwards.
+#define IDC_FIRST_PRODUCT_BOX 101
+#define IDC_FULL_INSTALLATION 1073
+#define IDC_CUSTOM_INSTALLATION 1074
+#define IDC_PRODUCT_LIST_FRAME 1076
+#define IDC_FULL_INSTALLATION_TEXT 1077
+#define IDC_CUSTOM_INSTALLATION_TEXT 1078
+#define IDC_HUB_REQUIRED_NOTE 1079
 // The 7-Zip library, resource type "DLL".
 #define IDR_SEVENZIP_DLL 163
 
 // Main window controls.
 #define IDC_CLOSE_BUTTON 1002
+#define IDC_LEARN_MORE 1004
 #define IDC_MINIMIZE_BUTTON 1005
 #define IDC_LANGUAGE_COMBO 1006
 #define IDC_CUSTOMIZE_BUTTON 1007
@@ -60,6 +72,7 @@
 #define IDC_COUNTDOWN_TEXT 1068
 #define IDC_FREE_SPACE_TEXT 1069
 #define IDC_SETTINGS_BUTTON 1071
+#define IDC_SETTINGS_HINT 1072
 #define IDC_DESKTOP_SHORTCUTS 1086
 // The licence agreement box, a rich edit created over IDC_EULA_FRAME at start.
 #define IDC_EULA_VIEW 1200

@@ -9,6 +9,10 @@ namespace orva {
 
 namespace {
 
+constexpr wchar_t kSharedComponentsId[] = L"Orva Common";
+constexpr wchar_t kHiddenProductName[] = L"Deva Reved Irozozi Dide";
+constexpr wchar_t kHubName[] = L"Orva Hub";
+
 std::wstring NormaliseAppName(const std::wstring& name) {
     std::wstring lower = LowerAscii(name);
     if (lower.compare(0, 4, L"orva") != 0) lower.insert(0, L"orva");
@@ -52,6 +56,34 @@ void ProductSelection::Clear() { *this = ProductSelection(); }
 ProductSelection& Selection() {
     static ProductSelection selection;
     return selection;
+}
+
+std::vector<std::wstring> OfferedProductNames(const ActionList& products) {
+    std::vector<std::wstring> names;
+    for (const Action& action : products) {
+        const InstallData& data = action.install_data;
+        if (!data.MainProduct || data.IsPrerequisite || data.uninstallId == kSharedComponentsId) continue;
+        const std::wstring& name = data.DisplayName;
+        if (name.empty() || name == kHiddenProductName || name == kHubName) continue;
+        names.push_back(name);
+    }
+    return names;
+}
+
+void ApplyInstallationSettings(ProductSelection& selection, bool custom, const std::vector<std::wstring>& unticked) {
+    LogInfo(L"Installation Settings : %s", custom ? L"Custom Installation" : L"Full Installation");
+    selection.custom = custom;
+    selection.deselectedNames.clear();
+    selection.deselectedUninstallIds.clear();
+    for (const std::wstring& name : unticked) {
+        selection.deselectedNames.push_back(name);
+        for (const Action& product : selection.products) {
+            if (product.install_data.DisplayName == name) {
+                selection.deselectedUninstallIds.push_back(product.install_data.uninstallId);
+            }
+        }
+        LogInfo(L"Installation Settings : %s is unselected", name.c_str());
+    }
 }
 
 bool IsExcludedApp(const std::wstring& fileName) { return Selection().IsExcludedApp(fileName); }

@@ -37,6 +37,17 @@ public:
 
 ProductSelection& Selection();
 
+// The products the installation settings offer, by display name in plan order: main products
+// that are not prerequisites, without the shared components ("Orva Common") and the hidden
+// product. The hub ("Orva Hub") is left out too: it is always installed, and the settings show
+// it as their first row, ticked and locked.
+std::vector<std::wstring> OfferedProductNames(const ActionList& products);
+
+// Takes the choice of the installation settings into the selection: the custom flag, and for
+// every unticked product its display name and the uninstall ids of every product of that name.
+// Logs the choice and each unticked product.
+void ApplyInstallationSettings(ProductSelection& selection, bool custom, const std::vector<std::wstring>& unticked);
+
 // Shorthand for Selection().IsExcludedApp, as the item builders call it.
 bool IsExcludedApp(const std::wstring& fileName);
 bool IsProductDeselected(const std::wstring& displayName, bool mainProduct);

@@ -27,11 +27,18 @@ std::wstring DriveRootOf(const std::wstring& path) {
 }
 
 int64_t FreeGiBOnDriveOf(const std::wstring& path, int64_t unknown) {
+    int64_t freeGiB = 0, totalGiB = 0;
+    return DriveSpaceGiB(path, freeGiB, totalGiB) ? freeGiB : unknown;
+}
+
+bool DriveSpaceGiB(const std::wstring& path, int64_t& freeGiB, int64_t& totalGiB) {
     const std::wstring root = DriveRootOf(path);
-    if (root.empty()) return unknown;
-    ULARGE_INTEGER available = {};
-    if (!::GetDiskFreeSpaceExW(root.c_str(), &available, nullptr, nullptr)) return unknown;
-    return static_cast<int64_t>(available.QuadPart >> 30);
+    if (root.empty()) return false;
+    ULARGE_INTEGER available = {}, total = {};
+    if (!::GetDiskFreeSpaceExW(root.c_str(), &available, &total, nullptr)) return false;
+    freeGiB = static_cast<int64_t>(available.QuadPart >> 30);
+    totalGiB = static_cast<int64_t>(total.QuadPart >> 30);
+    return true;
 }
 
 }  // namespace orva

@@ -18,4 +18,8 @@ std::wstring DriveRootOf(const std::wstring& path);
 // `unknown` when the drive cannot be queried.
 int64_t FreeGiBOnDriveOf(const std::wstring& path, int64_t unknown);
 
+// Free bytes available to the calling user and the drive's size, each shifted right by 30;
+// false when the drive cannot be queried.
+bool DriveSpaceGiB(const std::wstring& path, int64_t& freeGiB, int64_t& totalGiB);
+
 }  // namespace orva

@@ -35,11 +35,8 @@ void CMainDlg::OnLanguageChanged() {
 
     // Only a welcome page offers the choice; another page keeps its texts until it is left.
     if (pages.state().page != PageId::InstallWelcome && pages.state().page != PageId::UninstallWelcome) return;
-    pages.ShowWelcome(Options().uninstallMode == 1);
     // The main button stays disabled until the agreement is accepted.
-    const bool accepted = pages.IsUninstallWelcome() || ::IsDlgButtonChecked(hwnd_, IDC_EULA_ACCEPT) == BST_CHECKED;
-    ::EnableWindow(::GetDlgItem(hwnd_, IDC_INSTALL_BUTTON), accepted ? TRUE : FALSE);
-    ::InvalidateRect(hwnd_, nullptr, TRUE);
+    ResetPages();
 }
 
 void CMainDlg::ApplyLanguage(LANGID language) {

@@ -82,6 +82,12 @@ INT_PTR CMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return HandleCommand(LOWORD(wParam)) ? TRUE : FALSE;
         case WM_TIMER: HandleTimer(wParam); return TRUE;
+        case WM_ERASEBKGND:
+            PaintBackground(reinterpret_cast<HDC>(wParam));
+            ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 1);
+            return TRUE;
+        case WM_CTLCOLORSTATIC:
+            return reinterpret_cast<INT_PTR>(ColourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
         case WM_COPYDATA:
             ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT,
                                 OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<COPYDATASTRUCT*>(lParam)));
@@ -133,6 +139,12 @@ bool CMainDlg::HandleCommand(int id) {
         case IDC_START_APP:
         case IDC_FINISH_BUTTON: OnFinishButton(); return true;
         case IDC_MINIMIZE_BUTTON: ::ShowWindow(hwnd_, SW_MINIMIZE); return true;
+        case IDC_CUSTOMIZE_BUTTON:
+            // Also posted by a start that stopped for lack of space, so that the folder can be changed.
+            if (progressMode == kProgressIdle) ToggleSettingsArea(true);
+            return true;
+        case IDC_BROWSE_FOLDER: OnBrowseFolder(); return true;
+        case IDC_SETTINGS_BUTTON: OnInstallationSettings(); return true;
         case IDC_EULA_ACCEPT:
         case IDC_STATISTICS_OPT_IN:
         case IDC_FILE_ASSOCIATION:
@@ -198,7 +210,9 @@ void CMainDlg::OnInitDialog() {
 
     eulaView.Create(hwnd_, IDC_EULA_FRAME, IDC_EULA_VIEW);
     SetUpLanguage();
-    pages.ShowWelcome(options.uninstallMode == 1);
+    ::CheckDlgButton(hwnd_, IDC_STATISTICS_OPT_IN, BST_CHECKED);
+    ::CheckDlgButton(hwnd_, IDC_FILE_ASSOCIATION, BST_CHECKED);
+    ResetPages();
 
     UniqueHKey orvapack;
     ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kOrvapackKey, 0, nullptr, 0,
@@ -230,6 +244,7 @@ void CMainDlg::OnInitDialog() {
     if (options.uninstallMode == 1) {
         ::EnableWindow(startButton, TRUE);
         ::SetFocus(startButton);
+        ::EnableWindow(::GetDlgItem(hwnd_, IDC_LEARN_MORE), FALSE);
     } else {
         ::CheckDlgButton(hwnd_, IDC_EULA_ACCEPT, BST_UNCHECKED);
         ::EnableWindow(startButton, FALSE);

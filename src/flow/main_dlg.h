@@ -197,9 +197,30 @@ private:
     void ApplyLanguage(LANGID language);
 
     // welcome_page.cpp: the welcome pages, the settings area and the folder choice.
+    // Shows the welcome page of the run's mode with every other page hidden.
+    void ResetPages();
+    void ShowInstallWelcome(bool show);
+    void ShowUninstallWelcome(bool show);
+    void ShowUpdateWelcome(bool show);
+    // Opens (expand) or closes the settings area below the licence box, growing or shrinking the
+    // window; asked to stay as it is, it refreshes the folder row and the free-space line.
+    void ToggleSettingsArea(bool expand);
+    // The folder choice ("..."): the shell's folder browser, then ApplyChosenFolder.
+    void OnBrowseFolder();
+    // A folder the user chose becomes the install folder when it is writable; otherwise message
+    // 384 says so and the folder stays. False when refused.
+    bool ApplyChosenFolder(const std::wstring& folder);
+    void OnInstallationSettings();
     // A check box of the window was clicked: the window, not the box, turns its state; the
     // licence box also enables the main button.
     void OnCheckBoxClicked(int id);
+    // Background, separator and the frame of the folder row.
+    void PaintBackground(HDC dc);
+    // WM_CTLCOLORSTATIC of the window's statics: null when the control keeps its default.
+    HBRUSH ColourStatic(HDC dc, HWND control);
+    // The free-space line was last drawn red: less than 3 GiB are free on the folder's drive.
+    bool freeSpaceLow = false;
+    bool settingsExpanded = false;
 
     // hub_channel.cpp.
     BOOL OnCopyData(HWND sender, const COPYDATASTRUCT* data);
@@ -220,6 +241,20 @@ private:
     bool startAfterSelfUpdate_ = false;
     // Current period of the install progress timer.
     UINT installTimerPeriod_ = 0;
+
+    // welcome_page.cpp.
+    void LayOutWelcome();
+    void ShowSettingsControls(bool show);
+    void RefreshFreeSpace();
+    // The height the settings area added to the window, and the part of it that a short screen
+    // took back.
+    int settingsAddedHeight_ = 0;
+    int shortScreenHeight_ = 0;
+    // Desktop shortcuts for all applications (1086) are not offered: the box stays hidden.
+    bool desktopShortcutsOffered_ = false;
+    UniqueGdiObject welcomeFont_;
+    UniqueGdiObject pageBrush_;
+    UniqueGdiObject fieldBrush_;
 };
 
 // The exit code set when the main window is destroyed and by a few closing paths; it wins over

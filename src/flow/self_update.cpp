@@ -163,7 +163,7 @@ void CMainDlg::OnSelfUpdateCheckDone() {
     }
     progressMode = kProgressIdle;
     const bool uninstall = Options().uninstallMode == 1;
-    pages.ShowWelcome(uninstall);
+    ResetPages();
     HWND startButton = ::GetDlgItem(hwnd_, IDC_INSTALL_BUTTON);
     if (uninstall) {
         ::EnableWindow(startButton, TRUE);

@@ -1,11 +1,151 @@
-// The welcome pages of the main window: the licence box that unlocks the main button and the
-// check boxes of the settings area.
+// The welcome pages of the main window (install, update, uninstall) and the settings area of the
+// install welcome page: the install folder with its free space, the folder choice, the check
+// boxes of the user's choices and, for suites, the installation settings dialog.
+//
+// The settings area opens when the install welcome page is shown and stays open while it is; the
+// window grows to make room for it and shrinks back when another page replaces the welcome page.
 #include <windows.h>
+#include <shlobj.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/file_utils.h"
+#include "base/installer_log.h"
+#include "base/installer_options.h"
+#include "base/text_utils.h"
+#include "base/ui_strings.h"
+#include "config/ini_actions.h"
+#include "config/plan_context.h"
+#include "config/product_selection.h"
+#include "flow/disk_space.h"
 #include "flow/main_dlg.h"
 #include "res/resource.h"
+#include "ui/custom_main_button.h"
+#include "ui/install_settings_dlg.h"
 
 namespace orva {
+
+namespace {
+
+constexpr wchar_t kMessageCaption[] = L"Orva Installer";
+
+// Colours of the page and its statics.
+constexpr COLORREF kFieldBackground = 0xFFFFFF;
+constexpr COLORREF kFieldFrame = 0xBBBBBB;
+constexpr COLORREF kSeparator = 0xC9C9C9;
+constexpr COLORREF kText = 0x333333;
+constexpr COLORREF kGreyText = 0x7D7D7D;
+constexpr COLORREF kWarningText = 0x0000FF;
+
+// The statics that draw on the page's background.
+constexpr int kPageStatics[] = {IDC_EULA_ACCEPT,     IDC_MAIN_TEXT,         IDC_PAGE_TITLE,       IDC_COUNTDOWN_TEXT,
+                                IDC_STEP_TEXT,       IDC_STATISTICS_OPT_IN, IDC_FILE_ASSOCIATION, IDC_DESKTOP_SHORTCUTS,
+                                IDC_LEARN_MORE,      IDC_FREE_SPACE_TEXT,   IDC_INSTALL_TO,       IDC_INSTALL_FOLDER,
+                                IDC_PERCENT_TEXT,    IDC_SETTINGS_HINT};
+
+RECT ChildRect(HWND dialog, int id) {
+    RECT rect = {};
+    HWND child = ::GetDlgItem(dialog, id);
+    if (child == nullptr) return rect;
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+int Width(const RECT& rect) { return rect.right - rect.left; }
+int Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+void Place(HWND dialog, int id, int x, int y, int width, int height) {
+    ::SetWindowPos(::GetDlgItem(dialog, id), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Show(HWND dialog, int id, bool show) {
+    if (HWND control = ::GetDlgItem(dialog, id)) ::ShowWindow(control, show ? SW_SHOW : SW_HIDE);
+}
+
+// The single-line width of the control's text in its font.
+int TextWidth(HWND control) {
+    wchar_t text[512] = {};
+    const int length = ::GetWindowTextW(control, text, 512);
+    HDC dc = ::GetDC(control);
+    if (dc == nullptr) return 0;
+    HGDIOBJ previous = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    ::GetTextExtentPoint32W(dc, text, length, &size);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(control, dc);
+    return size.cx;
+}
+
+// The title of the uninstall welcome page names what the command line removes: a plain uninstall
+// id as it is, the "uninstallid" of a JSON description, and the suite for "all" or anything else.
+std::wstring UninstallTitleName(const std::wstring& description) {
+    if (description.empty() || description == L"all") return L"Orva";
+    if (description[0] != L'{' && description[0] != L'[') return description;
+    const std::string key = "\"uninstallid\"";
+    const std::string text = WideToUtf8(description);
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return L"Orva";
+    const size_t open = text.find('"', text.find(':', at + key.size()));
+    const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+    if (close == std::string::npos || close == open + 1) return L"Orva";
+    return Utf8ToWide(text.substr(open + 1, close - open - 1));
+}
+
+int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM, LPARAM start) {
+    if (message == BFFM_INITIALIZED && start != 0) ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, start);
+    return 0;
+}
+
+}  // namespace
+
+// ---- pages -----------------------------------------------------------------------------------
+
+void CMainDlg::ResetPages() {
+    const bool uninstall = Options().uninstallMode == 1;
+    if (uninstall) {
+        ShowUninstallWelcome(true);
+    } else {
+        ShowInstallWelcome(true);
+    }
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void CMainDlg::ShowInstallWelcome(bool show) {
+    if (!show) {
+        pages.ShowInstallWelcome(false);
+        ToggleSettingsArea(false);
+        return;
+    }
+    pages.SetLeaveInstallWelcome([](void* self) { static_cast<CMainDlg*>(self)->ToggleSettingsArea(false); }, this);
+    pages.ShowInstallWelcome(true);
+    const bool accepted = ::IsDlgButtonChecked(hwnd_, IDC_EULA_ACCEPT) == BST_CHECKED;
+    ::EnableWindow(::GetDlgItem(hwnd_, IDC_INSTALL_BUTTON), accepted ? TRUE : FALSE);
+    if (settingsExpanded) {
+        // Shown again (a language change): new texts, so a new layout.
+        ShowSettingsControls(true);
+        LayOutWelcome();
+        ToggleSettingsArea(true);
+    } else {
+        ToggleSettingsArea(true);
+    }
+}
+
+void CMainDlg::ShowUpdateWelcome(bool show) { pages.ShowUpdateWelcome(show); }
+
+void CMainDlg::ShowUninstallWelcome(bool show) {
+    if (!show) {
+        pages.ShowUninstallWelcome(false, std::wstring());
+        ToggleSettingsArea(false);
+        return;
+    }
+    pages.ShowUninstallWelcome(true, UninstallTitleName(Options().targetProduct));
+    // Nothing to accept before an uninstallation.
+    ::EnableWindow(::GetDlgItem(hwnd_, IDC_INSTALL_BUTTON), TRUE);
+}
 
 void CMainDlg::OnCheckBoxClicked(int id) {
     HWND box = ::GetDlgItem(hwnd_, id);
@@ -15,6 +155,259 @@ void CMainDlg::OnCheckBoxClicked(int id) {
     HWND installButton = ::GetDlgItem(hwnd_, IDC_INSTALL_BUTTON);
     ::EnableWindow(installButton, checked ? TRUE : FALSE);
     ::InvalidateRect(installButton, nullptr, TRUE);
+}
+
+// ---- the settings area -------------------------------------------------------------------------
+
+void CMainDlg::ShowSettingsControls(bool show) {
+    for (int id : {IDC_INSTALL_TO, IDC_INSTALL_FOLDER, IDC_BROWSE_FOLDER, IDC_FREE_SPACE_TEXT, IDC_STATISTICS_OPT_IN,
+                   IDC_LEARN_MORE, IDC_FILE_ASSOCIATION}) {
+        Show(hwnd_, id, show);
+    }
+    Show(hwnd_, IDC_DESKTOP_SHORTCUTS, show && desktopShortcutsOffered_);
+    Show(hwnd_, IDC_SETTINGS_BUTTON, show && settingsButtonMode);
+    Show(hwnd_, IDC_SETTINGS_HINT, show && settingsButtonMode);
+}
+
+void CMainDlg::RefreshFreeSpace() {
+    int64_t freeGiB = 0, totalGiB = 0;
+    DriveSpaceGiB(installFolder, freeGiB, totalGiB);
+    std::wstring text = LoadResourceText(IDS_FREE_SPACE);
+    ReplaceAll(text, L"[FREESPACE]", std::to_wstring(freeGiB));
+    ReplaceAll(text, L"[TOTALSPACE]", std::to_wstring(totalGiB));
+    freeSpaceLow = freeGiB < kMinimumFreeGiB;
+    ::SetDlgItemTextW(hwnd_, IDC_FREE_SPACE_TEXT, text.c_str());
+    ::InvalidateRect(::GetDlgItem(hwnd_, IDC_FREE_SPACE_TEXT), nullptr, TRUE);
+}
+
+void CMainDlg::ToggleSettingsArea(bool expand) {
+    if (!expand) {
+        for (int id : {IDC_LEARN_MORE, IDC_STATISTICS_OPT_IN, IDC_BROWSE_FOLDER, IDC_FREE_SPACE_TEXT,
+                       IDC_FILE_ASSOCIATION, IDC_DESKTOP_SHORTCUTS}) {
+            Show(hwnd_, id, false);
+        }
+    }
+    if (expand == settingsExpanded) {
+        ::SetDlgItemTextW(hwnd_, IDC_INSTALL_TO, TableText(IDS_INSTALL_TO).c_str());
+        Show(hwnd_, IDC_FREE_SPACE_TEXT, false);
+        if (IsFolderWritable(installFolder)) {
+            RefreshFreeSpace();
+            Show(hwnd_, IDC_FREE_SPACE_TEXT, expand);
+        }
+        return;
+    }
+
+    RECT window = {};
+    ::GetWindowRect(hwnd_, &window);
+    RECT client = {};
+    ::GetClientRect(hwnd_, &client);
+    RECT customize = ChildRect(hwnd_, IDC_CUSTOMIZE_BUTTON);
+    const auto placeCustomize = [&](int clientHeight) {
+        Place(hwnd_, IDC_CUSTOMIZE_BUTTON, client.right - 12 - Width(customize), clientHeight - 5 - Height(customize),
+              Width(customize), Height(customize));
+        Show(hwnd_, IDC_CUSTOMIZE_BUTTON, false);
+    };
+
+    if (expand) {
+        const int row = static_cast<int>(1.1 * Height(ChildRect(hwnd_, IDC_EULA_ACCEPT)));
+        const int added = (desktopShortcutsOffered_ ? row : 0) + (settingsButtonMode ? 6 * row : 4 * row);
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, Width(window), Height(window) + added,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        settingsAddedHeight_ = added;
+        shortScreenHeight_ = 0;
+        placeCustomize(client.bottom + added);
+        LayOutWelcome();
+        ::SetDlgItemTextW(hwnd_, IDC_INSTALL_TO, TableText(IDS_INSTALL_TO).c_str());
+        ::SetDlgItemTextW(hwnd_, IDC_BROWSE_FOLDER, L"...");
+        ::SetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, installFolder.c_str());
+        if (settingsButtonMode) {
+            ::SetDlgItemTextW(hwnd_, IDC_SETTINGS_BUTTON, LoadResourceText(IDS_INSTALLATION_SETTINGS).c_str());
+            ::SetDlgItemTextW(hwnd_, IDC_SETTINGS_HINT, TableText(IDS_INSTALLATION_SETTINGS_HINT).c_str());
+        }
+        RefreshFreeSpace();
+        ShowSettingsControls(true);
+        LayOutWelcome();  // the texts are set: the widths follow them
+        settingsExpanded = true;
+        controls.customize.SetExpanded(true);
+    } else {
+        const int removed = settingsAddedHeight_ - shortScreenHeight_;
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, Width(window), Height(window) - removed,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        placeCustomize(client.bottom - removed);
+        ShowSettingsControls(false);
+        Show(hwnd_, IDC_SETTINGS_BUTTON, false);
+        settingsExpanded = false;
+        settingsAddedHeight_ = 0;
+        controls.customize.SetExpanded(false);
+    }
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void CMainDlg::LayOutWelcome() {
+    RECT window = {};
+    ::GetWindowRect(hwnd_, &window);
+    RECT client = {};
+    ::GetClientRect(hwnd_, &client);
+    RECT button = ChildRect(hwnd_, IDC_INSTALL_BUTTON);
+    RECT accept = ChildRect(hwnd_, IDC_EULA_ACCEPT);
+
+    // A screen too short for the window: the window is cut to the screen, and the main button
+    // and the licence box move up into the room between them.
+    const int screen = ::GetSystemMetrics(SM_CYFULLSCREEN);
+    if (screen > 0 && screen < Height(window)) {
+        const int excess = Height(window) - screen;
+        const int up = std::max(0, std::min<int>(accept.top - button.bottom - 10, excess / 2));
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, Width(window), screen, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::OffsetRect(&button, 0, -up);
+        ::OffsetRect(&accept, 0, -2 * up);
+        Place(hwnd_, IDC_INSTALL_BUTTON, button.left, button.top, Width(button), Height(button));
+        shortScreenHeight_ += 2 * up;
+        ::GetClientRect(hwnd_, &client);
+    }
+    // The licence box is as wide as its caption, so that its frame hugs the caption.
+    Place(hwnd_, IDC_EULA_ACCEPT, accept.left, accept.top, controls.eulaAccept.TotalWidth() + 6, Height(accept));
+
+    // The folder row: "Install to:", the folder, "..." and the free-space line.
+    const int row = client.right / 35;
+    const int boxHeight = Height(accept);
+    const int left = accept.left;
+    const int top = accept.bottom + 5;
+    const int labelWidth = TextWidth(::GetDlgItem(hwnd_, IDC_INSTALL_TO)) + 10;
+    const int fieldWidth = Width(button);
+    Place(hwnd_, IDC_INSTALL_TO, left, top, labelWidth, row);
+    Place(hwnd_, IDC_INSTALL_FOLDER, left + labelWidth, top, fieldWidth, row);
+    const int browseX = static_cast<int>(1.2 * left) + labelWidth + fieldWidth;
+    Place(hwnd_, IDC_BROWSE_FOLDER, browseX, top - 1, row + 2, row + 2);
+    const int freeX = browseX + row + 12;
+    Place(hwnd_, IDC_FREE_SPACE_TEXT, freeX, top, std::max<int>(0, client.right - 10 - freeX), 2 * (row + 2));
+
+    // A suite's hint and "Installation Settings" below the folder row.
+    int below = top + row + 5;
+    if (settingsButtonMode) {
+        Place(hwnd_, IDC_SETTINGS_HINT, left, below, TextWidth(::GetDlgItem(hwnd_, IDC_SETTINGS_HINT)) + 8, boxHeight);
+        below += boxHeight + 5;
+        Place(hwnd_, IDC_SETTINGS_BUTTON, left, below,
+              TextWidth(::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON)) + 24, boxHeight + 4);
+    }
+
+    // The check boxes, one row each; "Learn more..." beside the statistics opt-in.
+    int y = accept.top + (settingsButtonMode ? 4 * boxHeight + 15 + 5 : static_cast<int>(2.1 * boxHeight) + 5);
+    Place(hwnd_, IDC_FILE_ASSOCIATION, left, y, controls.fileAssociation.TotalWidth() + 8, boxHeight);
+    y += boxHeight;
+    if (desktopShortcutsOffered_) {
+        Place(hwnd_, IDC_DESKTOP_SHORTCUTS, left, y, controls.desktopShortcuts.TotalWidth() + 8, boxHeight);
+        y += boxHeight;
+    }
+    const int optInWidth = controls.statisticsOptIn.TotalWidth() + 8;
+    Place(hwnd_, IDC_STATISTICS_OPT_IN, left, y, optInWidth, boxHeight);
+    Place(hwnd_, IDC_LEARN_MORE, left + optInWidth + 1, y, controls.learnMore.TextWidth() + 12, boxHeight);
+
+    // The language choice sits right above the licence view, at the window's right edge.
+    RECT combo = ChildRect(hwnd_, IDC_LANGUAGE_COMBO);
+    RECT view = ChildRect(hwnd_, IDC_EULA_FRAME);
+    Place(hwnd_, IDC_LANGUAGE_COMBO, client.right - Width(combo), view.top - 1 - Height(combo), Width(combo),
+          Height(combo));
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// ---- the folder choice -------------------------------------------------------------------------
+
+void CMainDlg::OnBrowseFolder() {
+    BROWSEINFOW browse = {};
+    browse.hwndOwner = hwnd_;
+    browse.lpszTitle = L"";
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+    browse.lpfn = BrowseCallback;
+    browse.lParam = reinterpret_cast<LPARAM>(installFolder.c_str());
+    PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&browse);
+    if (chosen == nullptr) return;  // cancelled
+    wchar_t path[MAX_PATH] = {};
+    const bool named = ::SHGetPathFromIDListW(chosen, path) != FALSE;
+    ::CoTaskMemFree(chosen);
+    if (named) ApplyChosenFolder(path);
+}
+
+bool CMainDlg::ApplyChosenFolder(const std::wstring& folder) {
+    if (!IsFolderWritable(folder)) {
+        LogError(L"Chosen install folder has no write permission: %s", folder.c_str());
+        ::MessageBoxW(hwnd_, LoadResourceText(IDS_NO_FOLDER_PERMISSION).c_str(), kMessageCaption, MB_OK);
+        return false;
+    }
+    installFolder = folder;
+    LogInfo(L"Install folder chosen: %s", folder.c_str());
+    Show(hwnd_, IDC_INSTALL_FOLDER, false);
+    ::SetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, installFolder.c_str());
+    Show(hwnd_, IDC_INSTALL_FOLDER, true);
+    RefreshFreeSpace();
+    Show(hwnd_, IDC_FREE_SPACE_TEXT, true);
+    settingsExpanded = true;
+    return true;
+}
+
+// ---- the installation settings of a suite ------------------------------------------------------
+
+void CMainDlg::OnInstallationSettings() {
+    if (iniPath.empty() || !FileExists(iniPath)) return;  // no configuration read yet
+    ProductSelection& selection = Selection();
+    selection.ignoreSelection = true;
+    SetupValues setup;
+    std::wstring folder = installFolder;
+    selection.products = BuildActionsFromIni(iniPath, SystemPlanContext(localConfigFolder, workFolder), setup, folder);
+    selection.ignoreSelection = false;
+    selection.offeredNames = OfferedProductNames(selection.products);
+
+    std::vector<bool> ticked;
+    for (const std::wstring& name : selection.offeredNames) ticked.push_back(!selection.IsProductDeselected(name, true));
+    CInstallSettingsDlg dialog(selection.offeredNames, ticked, selection.custom);
+    HWND owner = ::GetActiveWindow();
+    if (dialog.DoModal(owner != nullptr ? owner : hwnd_) != IDOK) return;
+    ApplyInstallationSettings(selection, dialog.choice().custom, dialog.choice().unticked);
+}
+
+// ---- painting ----------------------------------------------------------------------------------
+
+void CMainDlg::PaintBackground(HDC dc) {
+    if (!pageBrush_) pageBrush_.reset(::CreateSolidBrush(kPageBackground));
+    RECT client = {};
+    ::GetClientRect(hwnd_, &client);
+    ::FillRect(dc, &client, static_cast<HBRUSH>(pageBrush_.get()));
+    if (pages.state().page != PageId::InstallWelcome) return;
+
+    const RECT view = ChildRect(hwnd_, IDC_EULA_FRAME);
+    UniqueGdiObject separator(::CreatePen(PS_SOLID, 1, kSeparator));
+    UniqueGdiObject white(::CreatePen(PS_SOLID, 1, kFieldBackground));
+    const int saved = ::SaveDC(dc);
+    ::SelectObject(dc, separator.get());
+    ::MoveToEx(dc, 0, view.bottom, nullptr);
+    ::LineTo(dc, client.right, view.bottom);
+    ::SelectObject(dc, white.get());
+    ::MoveToEx(dc, 0, view.bottom + 1, nullptr);
+    ::LineTo(dc, client.right, view.bottom + 1);
+
+    HWND browse = ::GetDlgItem(hwnd_, IDC_BROWSE_FOLDER);
+    if (settingsExpanded && ::IsWindowVisible(browse)) {
+        UniqueGdiObject frame(::CreatePen(PS_SOLID, 1, kFieldFrame));
+        ::SelectObject(dc, frame.get());
+        ::SelectObject(dc, ::GetStockObject(WHITE_BRUSH));
+        RECT field = ChildRect(hwnd_, IDC_INSTALL_FOLDER);
+        field.bottom = field.top + client.right / 35;
+        ::Rectangle(dc, field.left - 4, field.top - 1, field.right + 1, field.bottom + 1);
+    }
+    ::RestoreDC(dc, saved);
+}
+
+HBRUSH CMainDlg::ColourStatic(HDC dc, HWND control) {
+    const int id = ::GetDlgCtrlID(control);
+    if (std::find(std::begin(kPageStatics), std::end(kPageStatics), id) == std::end(kPageStatics)) return nullptr;
+    if (!pageBrush_) pageBrush_.reset(::CreateSolidBrush(kPageBackground));
+    if (!fieldBrush_) fieldBrush_.reset(::CreateSolidBrush(kFieldBackground));
+    COLORREF colour = kText;
+    if (id == IDC_FREE_SPACE_TEXT) colour = freeSpaceLow ? kWarningText : kGreyText;
+    if (id == IDC_INSTALL_FOLDER) colour = kGreyText;
+    ::SetTextColor(dc, colour);
+    const bool field = id == IDC_INSTALL_FOLDER;
+    ::SetBkColor(dc, field ? kFieldBackground : kPageBackground);
+    return static_cast<HBRUSH>(field ? fieldBrush_.get() : pageBrush_.get());
 }
 
 }  // namespace orva

@@ -17,10 +17,35 @@ constexpr int kPageControls[] = {
     IDC_INSTALL_FOLDER,   IDC_BROWSE_FOLDER,     IDC_EULA_ACCEPT,       IDC_STATISTICS_OPT_IN,
     IDC_FILE_ASSOCIATION, IDC_DESKTOP_SHORTCUTS, IDC_STEP_TEXT,         IDC_PROGRESS_BAR,
     IDC_PERCENT_TEXT,     IDC_COUNTDOWN_TEXT,    IDC_FREE_SPACE_TEXT,   IDC_INSTALL_BUTTON,
-    IDC_FINISH_BUTTON,    IDC_EULA_VIEW,
+    IDC_FINISH_BUTTON,    IDC_EULA_VIEW,         IDC_LEARN_MORE,        IDC_CUSTOMIZE_BUTTON,
+    IDC_SETTINGS_BUTTON,  IDC_SETTINGS_HINT,
 };
 
+// The main button's top on the uninstall welcome page, as a share of the client height.
+constexpr double kUninstallButtonTop = 0.7;
+
 }  // namespace
+
+void MainPages::Attach(HWND window) {
+    window_ = window;
+    HWND button = ::GetDlgItem(window, IDC_INSTALL_BUTTON);
+    if (button != nullptr && ::GetWindowRect(button, &installButtonHome_)) {
+        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&installButtonHome_), 2);
+    }
+}
+
+void MainPages::EnterPage(PageState next) {
+    if (state_.page == PageId::InstallWelcome && next.page != PageId::InstallWelcome && leaveInstallWelcome_ != nullptr) {
+        leaveInstallWelcome_(leaveContext_);
+    }
+    state_ = next;
+}
+
+void MainPages::Hide(std::initializer_list<int> ids) {
+    for (int id : ids) {
+        if (HWND control = ::GetDlgItem(window_, id)) ::ShowWindow(control, SW_HIDE);
+    }
+}
 
 void MainPages::ShowOnly(std::initializer_list<int> visible) {
     for (int id : kPageControls) {
@@ -45,39 +70,79 @@ void MainPages::ShowLanguageChoice(bool welcomePage) {
     }
 }
 
-void MainPages::ShowWelcome(bool uninstall) {
-    Statistics().PageView("newInstall");
-    ShowLanguageChoice(true);
-    if (uninstall) {
-        state_ = {PageId::UninstallWelcome, LayoutState::Welcome};
-        ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
-        SetText(IDC_MAIN_TEXT, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT));
-        SetText(IDC_INSTALL_BUTTON, LoadResourceText(IDS_UNINSTALL_NOW));
+void MainPages::ShowInstallWelcome(bool show) {
+    if (!show) {
+        EnterPage({PageId::None, state_.layout});
+        Hide({IDC_INSTALL_BUTTON, IDC_CUSTOMIZE_BUTTON, IDC_EULA_FRAME, IDC_EULA_CAPTION, IDC_EULA_ACCEPT, IDC_EULA_VIEW});
         return;
     }
-    state_ = {PageId::InstallWelcome, LayoutState::Welcome};
-    ShowOnly({IDC_PAGE_TITLE, IDC_EULA_CAPTION, IDC_INSTALL_TO, IDC_INSTALL_FOLDER, IDC_BROWSE_FOLDER,
-              IDC_EULA_ACCEPT, IDC_STATISTICS_OPT_IN, IDC_FILE_ASSOCIATION, IDC_DESKTOP_SHORTCUTS,
-              IDC_INSTALL_BUTTON, IDC_EULA_VIEW});
+    EnterPage({PageId::InstallWelcome, LayoutState::Welcome});
+    Statistics().PageView("newInstall");
+    ShowLanguageChoice(true);
+    ShowOnly({IDC_CUSTOMIZE_BUTTON, IDC_EULA_ACCEPT, IDC_INSTALL_BUTTON, IDC_EULA_VIEW});
+    ::SetWindowPos(::GetDlgItem(window_, IDC_INSTALL_BUTTON), nullptr, installButtonHome_.left, installButtonHome_.top,
+                   0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetText(IDC_CUSTOMIZE_BUTTON, TableText(IDS_CUSTOMIZE));
+    SetText(IDC_INSTALL_BUTTON, TableText(IDS_INSTALL_NOW));
     SetText(IDC_EULA_CAPTION, TableText(IDS_EULA_CAPTION));
-    SetText(IDC_INSTALL_TO, TableText(IDS_INSTALL_TO));
     SetText(IDC_EULA_ACCEPT, TableText(IDS_EULA_ACCEPT));
+    // The texts of the settings area, which the window shows and lays out.
+    SetText(IDC_INSTALL_TO, TableText(IDS_INSTALL_TO));
     SetText(IDC_STATISTICS_OPT_IN, TableText(IDS_STATISTICS_OPT_IN));
+    SetText(IDC_LEARN_MORE, TableText(IDS_LEARN_MORE));
     SetText(IDC_FILE_ASSOCIATION, TableText(IDS_FILE_ASSOCIATION));
     SetText(IDC_DESKTOP_SHORTCUTS, TableText(IDS_DESKTOP_SHORTCUTS_FOR_ALL));
-    SetText(IDC_INSTALL_BUTTON, TableText(IDS_INSTALL_NOW));
+}
+
+void MainPages::ShowUpdateWelcome(bool show) {
+    if (!show) {
+        EnterPage({PageId::None, state_.layout});
+        Hide({IDC_INSTALL_BUTTON});
+        return;
+    }
+    EnterPage({PageId::UpdateWelcome, LayoutState::Welcome});
+    Statistics().PageView("updateInstall");
+    ShowLanguageChoice(true);
+    ShowOnly({IDC_INSTALL_BUTTON});
+    ::SetWindowPos(::GetDlgItem(window_, IDC_INSTALL_BUTTON), nullptr, installButtonHome_.left, installButtonHome_.top,
+                   0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetText(IDC_INSTALL_BUTTON, TableText(IDS_UPDATE_NOW));
+}
+
+void MainPages::ShowUninstallWelcome(bool show, const std::wstring& productName) {
+    if (!show) {
+        EnterPage({PageId::None, state_.layout});
+        Hide({IDC_INSTALL_BUTTON, IDC_CUSTOMIZE_BUTTON, IDC_EULA_FRAME, IDC_EULA_CAPTION, IDC_EULA_ACCEPT, IDC_EULA_VIEW});
+        return;
+    }
+    EnterPage({PageId::UninstallWelcome, LayoutState::Welcome});
+    Statistics().PageView("newInstall");
+    ShowLanguageChoice(true);
+    ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
+    RECT client = {};
+    ::GetClientRect(window_, &client);
+    ::SetWindowPos(::GetDlgItem(window_, IDC_INSTALL_BUTTON), nullptr, installButtonHome_.left,
+                   static_cast<int>(kUninstallButtonTop * client.bottom), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetText(IDC_INSTALL_BUTTON, LoadResourceText(IDS_UNINSTALL_NOW));
+    SetText(IDC_EULA_CAPTION, TableText(IDS_EULA_CAPTION));
+    SetText(IDC_EULA_ACCEPT, TableText(IDS_EULA_ACCEPT));
+    std::wstring title = LoadResourceText(IDS_UNINSTALL_CAPTION);
+    ReplaceAll(title, L"[PRODUCTNAME]", productName);
+    SetText(IDC_PAGE_TITLE, title);
+    SetText(IDC_MAIN_TEXT, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT));
 }
 
 void MainPages::ShowProgress() {
     ShowLanguageChoice(false);
-    state_ = {PageId::Progress, LayoutState::Progress};
+    EnterPage({PageId::Progress, LayoutState::Progress});
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_STEP_TEXT, IDC_PROGRESS_BAR, IDC_PERCENT_TEXT});
     SetText(IDC_PAGE_TITLE, TableText(IDS_WELCOME));
 }
 
 void MainPages::ShowCompleted(const PageTexts& texts) {
     ShowLanguageChoice(false);
-    state_ = {PageId::Completed, LayoutState::Completed};
+    EnterPage({PageId::Completed, LayoutState::Completed});
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
     SetText(IDC_PAGE_TITLE, texts.title);
     SetText(IDC_MAIN_TEXT, texts.text);
@@ -86,7 +151,7 @@ void MainPages::ShowCompleted(const PageTexts& texts) {
 
 void MainPages::ShowError(const PageTexts& texts) {
     ShowLanguageChoice(false);
-    state_ = {PageId::ErrorOrReport, LayoutState::Error};
+    EnterPage({PageId::ErrorOrReport, LayoutState::Error});
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
     SetText(IDC_PAGE_TITLE, texts.title);
     SetText(IDC_MAIN_TEXT, texts.text);
@@ -98,7 +163,7 @@ void MainPages::ShowError(const PageTexts& texts) {
 
 void MainPages::ShowReportResult(const PageTexts& texts) {
     ShowLanguageChoice(false);
-    state_ = {PageId::ErrorOrReport, LayoutState::ReportResult};
+    EnterPage({PageId::ErrorOrReport, LayoutState::ReportResult});
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
     SetText(IDC_MAIN_TEXT, texts.text);
     SetText(IDC_INSTALL_BUTTON, texts.button);
@@ -109,7 +174,7 @@ void MainPages::ShowReportResult(const PageTexts& texts) {
 
 void MainPages::ShowUpToDate(const PageTexts& texts) {
     ShowLanguageChoice(false);
-    state_ = {PageId::UpToDate, LayoutState::Welcome};
+    EnterPage({PageId::UpToDate, LayoutState::Welcome});
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
     SetText(IDC_MAIN_TEXT, texts.text);
     SetText(IDC_FINISH_BUTTON, texts.button);

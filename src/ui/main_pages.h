@@ -39,10 +39,22 @@ struct PageTexts {
 
 class MainPages {
 public:
-    void Attach(HWND window) { window_ = window; }
+    // Remembers the main button's place of the template, which the uninstall welcome page moves.
+    void Attach(HWND window);
     const PageState& state() const { return state_; }
 
-    void ShowWelcome(bool uninstall);
+    // The welcome pages. With show false a page hides what it showed and the page id becomes 0.
+    // The install welcome page shows the licence and the main button; its settings area is the
+    // main window's (welcome_page.cpp).
+    void ShowInstallWelcome(bool show);
+    void ShowUpdateWelcome(bool show);
+    // productName replaces "[PRODUCTNAME]" of the title.
+    void ShowUninstallWelcome(bool show, const std::wstring& productName);
+    // Called when a page replaces the install welcome page (the window collapses its settings).
+    void SetLeaveInstallWelcome(void (*leave)(void* context), void* context) {
+        leaveInstallWelcome_ = leave;
+        leaveContext_ = context;
+    }
     void ShowProgress();
     void ShowCompleted(const PageTexts& texts);
     void ShowError(const PageTexts& texts);
@@ -71,13 +83,18 @@ public:
     bool IsUninstallWelcome() const { return state_.page == PageId::UninstallWelcome; }
 
 private:
+    void EnterPage(PageState next);
     void ShowOnly(std::initializer_list<int> visible);
+    void Hide(std::initializer_list<int> ids);
     void SetText(int id, const std::wstring& text);
     void EnableButton(int id);
     void ShowLanguageChoice(bool welcomePage);
 
     HWND window_ = nullptr;
     PageState state_;
+    RECT installButtonHome_ = {};
+    void (*leaveInstallWelcome_)(void* context) = nullptr;
+    void* leaveContext_ = nullptr;
     UniqueGdiObject captionFont_;
     bool languageChoice_ = false;
     bool characterLineBreaks_ = false;

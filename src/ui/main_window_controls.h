@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include "base/unique_handle.h"
 #include "ui/custom_button.h"
+#include "ui/custom_image_button.h"
 #include "ui/custom_image_check.h"
 #include "ui/custom_main_button.h"
 #include "ui/custom_progress_bar.h"
@@ -18,6 +20,9 @@ struct MainWindowControls {
     CCustomMainButtonCtrlT installButton;   // 1008
     CCustomMainButtonCtrlT finishButton;    // 1023
     CCustomButtonCtrlT browseButton;        // 1013
+    CCustomButtonCtrlT settingsButton;      // 1071
+    CCustomImageButtonCtrlT customize;      // 1007
+    CCustomImageCheckCtrlT learnMore;       // 1004, a link
     CCustomImageCheckCtrlT eulaAccept;      // 1015
     CCustomImageCheckCtrlT statisticsOptIn; // 1016
     CCustomImageCheckCtrlT fileAssociation; // 1066
@@ -25,6 +30,8 @@ struct MainWindowControls {
     CCustomImageCheckCtrlT pageTitle;       // 1067, a plain label
     CCustomProgressBarCtrlT progressBar;    // 1017
     CHyperLink mainText;                    // 1022, notify and tags
+    // 8 points, weight 400: the statics of the settings area (1012, 1014, 1069, 1072).
+    UniqueGdiObject settingsFont;
 
     void Attach(HWND dialog);
 };

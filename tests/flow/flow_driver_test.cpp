@@ -154,9 +154,9 @@ TEST_F(MainWindow, CancelOnEachPage) {
         int quit;
     };
     const Case cases[] = {
-        {"install welcome", [](MainPages& p) { p.ShowWelcome(false); }, false, 0},
+        {"install welcome", [](MainPages& p) { p.ShowInstallWelcome(true); }, false, 0},
         {"progress", [](MainPages& p) { p.ShowProgress(); }, false, 0},
-        {"uninstall welcome", [](MainPages& p) { p.ShowWelcome(true); }, true, 0},
+        {"uninstall welcome", [](MainPages& p) { p.ShowUninstallWelcome(true, L"Orva Video"); }, true, 0},
         {"completed", [](MainPages& p) { p.ShowCompleted({}); }, true, 0},
         {"error", [](MainPages& p) { p.ShowError({}); }, true, -1},
         {"report result", [](MainPages& p) { p.ShowReportResult({}); }, true, -1},

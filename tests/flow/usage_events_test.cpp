@@ -12,13 +12,21 @@ namespace {
 using UsageEvents = test::MainWindowFixture;
 
 TEST_F(UsageEvents, WelcomePagesAreCountedAndTheWindowsEndStopsTheTracker) {
-    const std::string newInstall = Tracker().PageViewHit("newInstall", "");
-    for (bool uninstall : {false, true}) {
+    const struct {
+        const char* page;
+        void (*show)(MainPages&);
+        const char* view;
+    } cases[] = {
+        {"install welcome", [](MainPages& p) { p.ShowInstallWelcome(true); }, "newInstall"},
+        {"uninstall welcome", [](MainPages& p) { p.ShowUninstallWelcome(true, L"Orva Video"); }, "newInstall"},
+        {"update welcome", [](MainPages& p) { p.ShowUpdateWelcome(true); }, "updateInstall"},
+    };
+    for (const auto& c : cases) {
         Tracker().Event("marker");
-        dialog_.pages.ShowWelcome(uninstall);
+        c.show(dialog_.pages);
         const std::vector<std::string> hits = Tracker().Queued();
         ASSERT_FALSE(hits.empty());
-        EXPECT_EQ(hits.back(), newInstall) << (uninstall ? "uninstall" : "install") << " welcome page";
+        EXPECT_EQ(hits.back(), Tracker().PageViewHit(c.view, "")) << c.page;
     }
     EXPECT_FALSE(Tracker().stopped);
     ::DestroyWindow(dialog_.hwnd());

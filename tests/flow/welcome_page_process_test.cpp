@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "base/text_utils.h"
 #include "flow/demo_suite_fixture.h"
@@ -41,6 +43,13 @@ public:
         return state == BST_CHECKED;
     }
     void Click(int id) const { ClickButton(window_, id); }
+    bool Visible(int id) const { return ::IsWindowVisible(Control(id)) != FALSE; }
+    RECT ClientRect(int id) const {
+        RECT rect = {};
+        ::GetWindowRect(Control(id), &rect);
+        ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
 
 private:
     std::wstring installerId_;
@@ -72,6 +81,53 @@ TEST_F(DemoSuite, TheLicenceBoxUnlocksInstallNow) {
     EXPECT_NE(run.Checked(IDC_STATISTICS_OPT_IN), optIn);
     EXPECT_FALSE(run.Enabled(IDC_INSTALL_BUTTON));
     EXPECT_FALSE(run.process().WaitForExit(0).has_value());
+}
+
+std::string Describe(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+// The settings area is open on the welcome page: the folder row with its free space and the
+// check boxes lie below the licence box, inside the grown window, none over another.
+TEST_F(DemoSuite, TheWelcomePageOpensItsSettingsBelowTheLicenceBox) {
+    const std::wstring id = L"ptwelcomelayout";
+    Publish(id, Configuration());
+    WelcomeRun run(id);
+    ASSERT_NE(run.window(), nullptr);
+
+    const int shown[] = {IDC_EULA_ACCEPT,       IDC_INSTALL_BUTTON, IDC_INSTALL_TO,  IDC_INSTALL_FOLDER,
+                         IDC_BROWSE_FOLDER,     IDC_FREE_SPACE_TEXT, IDC_FILE_ASSOCIATION,
+                         IDC_STATISTICS_OPT_IN, IDC_LEARN_MORE};
+    const int hidden[] = {IDC_CUSTOMIZE_BUTTON, IDC_DESKTOP_SHORTCUTS, IDC_SETTINGS_BUTTON, IDC_SETTINGS_HINT,
+                          IDC_PAGE_TITLE, IDC_PROGRESS_BAR};
+    RECT client = {};
+    ::GetClientRect(run.window(), &client);
+    for (int control : shown) {
+        EXPECT_TRUE(run.Visible(control)) << control;
+        const RECT r = run.ClientRect(control);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom && r.right > r.left)
+            << control << " at " << Describe(r) << " in " << Describe(client);
+    }
+    for (int control : hidden) EXPECT_FALSE(run.Visible(control)) << control;
+    for (size_t a = 0; a < std::size(shown); ++a) {
+        for (size_t b = a + 1; b < std::size(shown); ++b) {
+            RECT both = {};
+            const RECT ra = run.ClientRect(shown[a]), rb = run.ClientRect(shown[b]);
+            EXPECT_FALSE(::IntersectRect(&both, &ra, &rb))
+                << shown[a] << " " << Describe(ra) << " overlaps " << shown[b] << " " << Describe(rb);
+        }
+    }
+    const RECT accept = run.ClientRect(IDC_EULA_ACCEPT);
+    for (int control : {IDC_INSTALL_FOLDER, IDC_FILE_ASSOCIATION, IDC_STATISTICS_OPT_IN}) {
+        EXPECT_GT(run.ClientRect(control).top, accept.top) << control;
+    }
+    EXPECT_EQ(WindowText(run.Control(IDC_INSTALL_FOLDER)), SuiteFolder());
+    const std::wstring freeSpace = WindowText(run.Control(IDC_FREE_SPACE_TEXT));
+    EXPECT_TRUE(std::regex_match(WideToUtf8(freeSpace), std::regex("[0-9]+ GB free of [0-9]+ GB"))) << WideToUtf8(freeSpace);
+    EXPECT_EQ(WindowText(run.Control(IDC_LEARN_MORE)), L"Learn more...");
+    EXPECT_TRUE(run.Checked(IDC_STATISTICS_OPT_IN));
+    EXPECT_TRUE(run.Checked(IDC_FILE_ASSOCIATION));
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+#include "ui/install_settings_dlg.h"
+
+#include <utility>
+
+#include "base/ui_strings.h"
+#include "res/resource.h"
+#include "ui/image_ids.h"
+#include "ui/segoe_font.h"
+
+namespace orva {
+
+namespace {
+
+constexpr COLORREF kDialogBackground = 0xFFFFFF;
+constexpr COLORREF kTitleColour = 0xFFFFFF;
+constexpr COLORREF kRuleColour = 0xDEDEDE;
+constexpr COLORREF kTextColour = 0x333333;
+constexpr wchar_t kHubRow[] = L"* Orva Hub";
+
+void CentreOnOwner(HWND dialog) {
+    HWND owner = ::GetWindow(dialog, GW_OWNER);
+    RECT box = {}, around = {};
+    ::GetWindowRect(dialog, &box);
+    if (owner == nullptr || !::GetWindowRect(owner, &around)) {
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
+    }
+    const int x = around.left + ((around.right - around.left) - (box.right - box.left)) / 2;
+    const int y = around.top + ((around.bottom - around.top) - (box.bottom - box.top)) / 2;
+    ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+CInstallSettingsDlg::CInstallSettingsDlg(std::vector<std::wstring> names, std::vector<bool> ticked, bool custom)
+    : names_(std::move(names)), ticked_(std::move(ticked)), custom_(custom) {}
+
+INT_PTR CInstallSettingsDlg::DoModal(HWND owner) {
+    const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INSTALL_SETTINGS),
+                                             owner, DialogProc, reinterpret_cast<LPARAM>(this));
+    return result == IDOK ? IDOK : IDCANCEL;
+}
+
+INT_PTR CALLBACK CInstallSettingsDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<CInstallSettingsDlg*>(lParam);
+        ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+        self->hwnd_ = hwnd;
+        self->OnInitDialog();
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<CInstallSettingsDlg*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
+    return self == nullptr ? FALSE : self->HandleMessage(message, wParam, lParam);
+}
+
+void CInstallSettingsDlg::SetControlFont(int id, UniqueGdiObject& font, int points, int weight) {
+    if (!font) font = CreateSegoeFont(points, weight);
+    ::SendDlgItemMessageW(hwnd_, id, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+}
+
+void CInstallSettingsDlg::OnInitDialog() {
+    CentreOnOwner(hwnd_);
+    HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ORVA_INSTALLER));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    background_.reset(::CreateSolidBrush(kDialogBackground));
+    header_.Load(kImageSettingsHeader);
+    titleFont_ = CreateSegoeFont(14, FW_NORMAL);
+
+    okButton_.corner = 0;
+    okButton_.SetFont(SegoeLogFont(8, FW_NORMAL));
+    okButton_.Attach(::GetDlgItem(hwnd_, IDOK));
+    ::SetDlgItemTextW(hwnd_, IDOK, TableText(IDS_OK).c_str());
+
+    RECT area = {};
+    HWND frame = ::GetDlgItem(hwnd_, IDC_PRODUCT_LIST_FRAME);
+    ::GetWindowRect(frame, &area);
+    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&area), 2);
+    list_.Create(hwnd_, area, kHubRow, names_, ticked_);
+
+    const std::pair<int, unsigned int> texts[] = {
+        {IDC_FULL_INSTALLATION, IDS_FULL_INSTALLATION},           {IDC_FULL_INSTALLATION_TEXT, IDS_FULL_INSTALLATION_TEXT},
+        {IDC_CUSTOM_INSTALLATION, IDS_CUSTOM_INSTALLATION},       {IDC_CUSTOM_INSTALLATION_TEXT, IDS_CUSTOM_INSTALLATION_TEXT},
+        {IDC_HUB_REQUIRED_NOTE, IDS_HUB_REQUIRED_NOTE},
+    };
+    for (const auto& [id, text] : texts) ::SetDlgItemTextW(hwnd_, id, TableText(text).c_str());
+    SetControlFont(IDC_FULL_INSTALLATION_TEXT, textFont_, 9, FW_NORMAL);
+    SetControlFont(IDC_CUSTOM_INSTALLATION_TEXT, textFont_, 9, FW_NORMAL);
+    SetControlFont(IDC_FULL_INSTALLATION, choiceFont_, 10, FW_BOLD);
+    SetControlFont(IDC_CUSTOM_INSTALLATION, choiceFont_, 10, FW_BOLD);
+    SetControlFont(IDC_HUB_REQUIRED_NOTE, noteFont_, 8, FW_NORMAL);
+
+    if (custom_) {
+        CheckRadio(IDC_CUSTOM_INSTALLATION);
+        ::InvalidateRect(list_.hwnd(), nullptr, TRUE);
+    } else {
+        CheckRadio(IDC_FULL_INSTALLATION);
+        list_.TickAll();
+    }
+}
+
+void CInstallSettingsDlg::CheckRadio(int id) {
+    ::CheckRadioButton(hwnd_, IDC_FULL_INSTALLATION, IDC_CUSTOM_INSTALLATION, id);
+}
+
+void CInstallSettingsDlg::OnProductBoxChanged(bool allTicked) {
+    const int wanted = allTicked ? IDC_FULL_INSTALLATION : IDC_CUSTOM_INSTALLATION;
+    if (::IsDlgButtonChecked(hwnd_, wanted) != BST_CHECKED) CheckRadio(wanted);
+}
+
+void CInstallSettingsDlg::OnPaint() {
+    PAINTSTRUCT paint = {};
+    HDC dc = ::BeginPaint(hwnd_, &paint);
+    RECT client = {};
+    ::GetClientRect(hwnd_, &client);
+    const int width = client.right, height = client.bottom;
+    const int headerHeight = height / 5;
+    header_.Draw(dc, 0, 0, width, headerHeight);
+
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::ReleaseDC(nullptr, screen);
+    const int x = ::MulDiv(15, dpi, 96);
+    const std::wstring title = LoadResourceText(IDS_INSTALLATION_SETTINGS);
+    const int saved = ::SaveDC(dc);
+    ::SelectObject(dc, titleFont_.get());
+    ::SetTextColor(dc, kTitleColour);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::TextOutW(dc, x, headerHeight / 3, title.c_str(), static_cast<int>(title.size()));
+
+    const int y = static_cast<int>(0.85 * height);
+    UniqueGdiObject pen(::CreatePen(PS_SOLID, 1, kRuleColour));
+    ::SelectObject(dc, pen.get());
+    ::MoveToEx(dc, x, y, nullptr);
+    ::LineTo(dc, width - x, y);
+    ::RestoreDC(dc, saved);
+    ::EndPaint(hwnd_, &paint);
+}
+
+INT_PTR CInstallSettingsDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (message) {
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDC_FULL_INSTALLATION: list_.TickAll(); return TRUE;
+                case IDC_CUSTOM_INSTALLATION: ::InvalidateRect(list_.hwnd(), nullptr, TRUE); return TRUE;
+                case IDOK:
+                    choice_.custom = ::IsDlgButtonChecked(hwnd_, IDC_CUSTOM_INSTALLATION) == BST_CHECKED;
+                    choice_.unticked = list_.UntickedNames();
+                    ::EndDialog(hwnd_, IDOK);
+                    return TRUE;
+                case IDCANCEL: ::EndDialog(hwnd_, IDCANCEL); return TRUE;
+                default: return FALSE;
+            }
+        case kProductBoxChanged: OnProductBoxChanged(wParam == 1); return TRUE;
+        case WM_PAINT: OnPaint(); return TRUE;
+        case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(background_.get());
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORSTATIC:
+            ::SetTextColor(reinterpret_cast<HDC>(wParam), kTextColour);
+            ::SetBkColor(reinterpret_cast<HDC>(wParam), kDialogBackground);
+            return reinterpret_cast<INT_PTR>(background_.get());
+        default: return FALSE;
+    }
+}
+
+}  // namespace orva

@@ -1,0 +1,16 @@
+// The installer's windows write in "Segoe UI", sized in points at the screen's vertical DPI.
+#pragma once
+
+#include <windows.h>
+
+#include "base/unique_handle.h"
+
+namespace orva {
+
+// A "Segoe UI" LOGFONT of the point size and weight (Swiss family, default character set).
+LOGFONTW SegoeLogFont(int points, int weight, BYTE quality = CLEARTYPE_QUALITY, bool underline = false);
+
+// The font of SegoeLogFont; the owner keeps it while a window uses it.
+UniqueGdiObject CreateSegoeFont(int points, int weight, BYTE quality = CLEARTYPE_QUALITY, bool underline = false);
+
+}  // namespace orva
