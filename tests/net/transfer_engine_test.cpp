@@ -276,6 +276,39 @@ TEST_F(TransferEngine, SendFailureFallsBackToCurlWhichWritesTheFileAndPostsProgr
     EXPECT_NE("VALHTTP", test::RecordedHeader(records.back(), "User-Agent"));
 }
 
+// The fallback can only fetch: a form post that WinINet could not send (a dropped connection, a
+// certificate it refuses) ends as failed, with its mode kept and no request of another client.
+TEST_F(TransferEngine, AFormPostThatCannotBeSentFailsWithoutTheFallback) {
+    const std::string path = service().FreshPrefix("/api/v2/tickets");
+    ASSERT_TRUE(service().SetFaults(path, {{{"drop", true}}}, true));
+    const struct {
+        const char* name;
+        std::wstring url;
+    } cases[] = {
+        {"dropped", service().HttpsUrl(path)},
+        {"untrusted CA", TestService::Url(L"https", service().httpsUntrustedPort, path)},
+    };
+    TransferOwner owner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(service().Reset(path));
+        ASSERT_TRUE(service().SetFaults(path, {{{"drop", true}}}, true));
+        RequestHeader header;
+        header.url = c.url;
+        header.verb = 1;
+        header.postData = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\ny\r\n--b--\r\n";
+        header.headers = L"Authorization: Basic c2VjcmV0Olg=\r\n";
+        header.target.mode = kModeReportPost;
+        const int id = owner.AddRequest(header);
+        ASSERT_TRUE(owner.WaitFinished(id, 30000));
+        EXPECT_EQ(0, owner.Finished(id)->statusCode);
+        EXPECT_EQ(kModeReportPost, owner.Finished(id)->mode);
+        for (const auto& record : service().Requests(path)) {
+            EXPECT_EQ("VALHTTP", test::RecordedHeader(record, "User-Agent")) << "only the engine's own attempts";
+        }
+    }
+}
+
 // The transfer owns the target file: the fallback closes it on the transfer thread before curl
 // writes the path, and the owner's close afterwards is a no-op, so a file that was opened in the
 // meantime (and may well have got the freed handle value) stays open and writable.
