@@ -5,7 +5,7 @@
 // The class and its message map live in main_dlg.cpp; each step's handlers live in the file
 // of that step: flow_driver.cpp (building and walking the plan), download_step.cpp,
 // install_step.cpp, installation_start.cpp, close_handling.cpp, self_update.cpp, hub_channel.cpp,
-// language_choice.cpp.
+// language_choice.cpp, problem_report_step.cpp.
 #pragma once
 
 #include <windows.h>
