@@ -59,7 +59,8 @@ bool N_CreateFolder(const std::wstring& path) {
         if (!(parent.size() == 2 && parent[1] == L':') && !FolderExists(parent)) N_CreateFolder(parent);
     }
     if (::CreateDirectoryW(path.c_str(), nullptr)) return true;
-    return ::GetLastError() == ERROR_ALREADY_EXISTS;
+    // Made meanwhile by someone else; a file of that name is no folder.
+    return ::GetLastError() == ERROR_ALREADY_EXISTS && FolderExists(path);
 }
 
 bool DeleteFileForce(const std::wstring& path) {

@@ -79,15 +79,6 @@ std::wstring ShellFolder(int csidl) {
 
 std::wstring OrvaAppsFolder() { return PathJoin(ShellFolder(CSIDL_APPDATA), L"OrvaApps"); }
 
-// The drive letter of the small drive (a 64 MiB tmpfs), or empty text when the run has none.
-std::wstring SmallDrive() {
-    const char* drive = std::getenv("ORVA_SMALL_DRIVE");
-    return drive == nullptr ? std::wstring() : Utf8ToWide(drive);
-}
-
-#define SKIP_WITHOUT_SMALL_DRIVE() \
-    if (SmallDrive().empty()) GTEST_SKIP() << "no small drive: scripts/test.sh maps one when it can mount a tmpfs"
-
 // An environment variable of this process, and so of the runs it starts, for one test.
 class ScopedEnvironment {
 public:
@@ -329,7 +320,7 @@ TEST(RunningApplications, NoDialogForOtherCompaniesOrSilentRuns) {
 
 TEST(SilentLowSpace, ExitsWith6016BeforeAnythingIsFetched) {
     SKIP_WITHOUT_SMALL_DRIVE();
-    const std::wstring small = SmallDrive();
+    const std::wstring small = test::SmallDrive();
     const struct {
         const char* name;
         std::wstring installPath;  // empty: the default folder on C:
@@ -372,7 +363,7 @@ TEST(SilentLowSpace, ExitsWith6016BeforeAnythingIsFetched) {
 TEST(InteractiveLowSpace, SaysSoAndStaysOnTheWelcomePage) {
     SKIP_WITHOUT_SMALL_DRIVE();
     InstallerCopy copy(L"lowspace-ui");
-    const std::wstring folder = SmallDrive() + L"\\Orva";
+    const std::wstring folder = test::SmallDrive() + L"\\Orva";
     InteractiveRun run(copy, L"pt_start_lowspace_ui", L"/installpath " + folder);
     ASSERT_NE(run.window(), nullptr);
     run.PressInstall();

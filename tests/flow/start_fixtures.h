@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text_utils.h"
 #include "base/unique_handle.h"
 
 namespace orva::test {
@@ -123,5 +125,16 @@ inline std::wstring HarmlessVersionedProgram() {
     ::GetSystemDirectoryW(folder, MAX_PATH);
     return std::wstring(folder) + L"\\setx.exe";
 }
+
+// The drive letter of the small drive (a 64 MiB tmpfs, scripts/small-drive.sh), or empty text
+// when the run has none.
+inline std::wstring SmallDrive() {
+    const char* drive = std::getenv("ORVA_SMALL_DRIVE");
+    return drive == nullptr ? std::wstring() : Utf8ToWide(drive);
+}
+
+#define SKIP_WITHOUT_SMALL_DRIVE()     \
+    if (::orva::test::SmallDrive().empty()) \
+    GTEST_SKIP() << "no small drive: scripts/test.sh maps one when it can mount a tmpfs"
 
 }  // namespace orva::test

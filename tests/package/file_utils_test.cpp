@@ -128,6 +128,11 @@ TEST(Files, WritableProbe) {
     // A path below a file can never hold a folder.
     const std::wstring file = root.Write(L"plain.txt", "x");
     EXPECT_FALSE(IsFolderWritable(file + L"\\inside"));
+    // A file where the probe folder would go: no folder can be made there, and the file stays.
+    const std::wstring blocker = root.Write(L"locked\\7DD32994-E523-48FE-8364-8EC8F0A52356", "x");
+    EXPECT_FALSE(N_CreateFolder(blocker));
+    EXPECT_FALSE(IsFolderWritable(root / L"locked"));
+    EXPECT_TRUE(FileExists(blocker));
 }
 
 TEST(Files, InstallerProductFolderIsBelowProgramFiles) {

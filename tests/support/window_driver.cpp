@@ -1,5 +1,7 @@
 #include "support/window_driver.h"
 
+#include "base/unique_handle.h"
+
 namespace orva::test {
 
 namespace {
@@ -84,6 +86,51 @@ bool ClickButton(HWND dialog, int controlId) {
     if (button == nullptr) return false;
     ::SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
     return true;
+}
+
+std::wstring TreeItemText(HWND tree, HTREEITEM item) {
+    constexpr int kLongest = 260;
+    const UniqueHandle process(
+        ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowProcessId(tree)));
+    if (!process) return std::wstring();
+    const SIZE_T bytes = sizeof(TVITEMW) + kLongest * sizeof(wchar_t);
+    auto* remote = static_cast<BYTE*>(::VirtualAllocEx(process.get(), nullptr, bytes, MEM_COMMIT, PAGE_READWRITE));
+    if (remote == nullptr) return std::wstring();
+    TVITEMW request = {};
+    request.mask = TVIF_TEXT | TVIF_HANDLE;
+    request.hItem = item;
+    request.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(TVITEMW));
+    request.cchTextMax = kLongest;
+    wchar_t text[kLongest] = {};
+    DWORD_PTR answered = 0;
+    if (::WriteProcessMemory(process.get(), remote, &request, sizeof(request), nullptr) &&
+        ::SendMessageTimeoutW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000,
+                              &answered) != 0 &&
+        answered != 0) {
+        ::ReadProcessMemory(process.get(), remote + sizeof(TVITEMW), text, sizeof(text) - sizeof(wchar_t), nullptr);
+    }
+    ::VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+    return text;
+}
+
+std::vector<HTREEITEM> TreeChildren(HWND tree, HTREEITEM parent) {
+    const auto send = [tree](UINT message, WPARAM wParam, LPARAM lParam) {
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutW(tree, message, wParam, lParam, SMTO_ABORTIFHUNG, 10000, &result);
+        return reinterpret_cast<HTREEITEM>(result);
+    };
+    std::vector<HTREEITEM> children;
+    HTREEITEM child = nullptr;
+    if (parent == nullptr) {
+        child = send(TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    } else {
+        send(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+        child = send(TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent));
+    }
+    for (; child != nullptr; child = send(TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))) {
+        children.push_back(child);
+    }
+    return children;
 }
 
 }  // namespace orva::test

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <commctrl.h>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,10 @@ std::wstring MessageBoxText(HWND box);
 
 // Presses the button with the control id (BM_CLICK sent to the button).
 bool ClickButton(HWND dialog, int controlId);
+
+// A tree view of any process (the shell's folder browser): an item's text, read through a buffer
+// in the tree's process, and the children of an item, which is expanded first (null: the roots).
+std::wstring TreeItemText(HWND tree, HTREEITEM item);
+std::vector<HTREEITEM> TreeChildren(HWND tree, HTREEITEM parent);
 
 }  // namespace orva::test
