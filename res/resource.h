@@ -11,6 +11,7 @@
 #define IDD_PROCESS_CHECK 323
 #define IDD_INSTALL_SETTINGS 153
 #define IDD_PRODUCT_LIST 154
+#define IDD_LEARN_MORE 130
 
 // Controls of the small dialogs.
 #ifndef IDC_STATIC
@@ -18,6 +19,8 @@
 #endif
 #define IDC_RESTART_TEXT 1032
 #define IDC_HELP_LINK 1087
+// The statistics information dialog: its privacy statement button.
+#define IDC_PRIVACY_BUTTON 1000
 // Controls of the running-applications dialog.
 #define IDC_PROCESS_MESSAGE 1060
 #define IDC_PROCESS_LIST 1061
@@ -67,12 +70,21 @@
 #define IDC_START_APP 1021
 #define IDC_MAIN_TEXT 1022
 #define IDC_FINISH_BUTTON 1023
+// The slide area: pictures that never show content, kept for the template's ids.
+#define IDC_SLIDE_1 1025
+#define IDC_SLIDE_2 1026
+#define IDC_SLIDE_3 1028
+#define IDC_SLIDE_4 1033
+#define IDC_SLIDE_5 1034
+#define IDC_SLIDE_6 1037
+#define IDC_SLIDE_7 1038
 #define IDC_FILE_ASSOCIATION 1066
 #define IDC_PAGE_TITLE 1067
 #define IDC_COUNTDOWN_TEXT 1068
 #define IDC_FREE_SPACE_TEXT 1069
 #define IDC_SETTINGS_BUTTON 1071
 #define IDC_SETTINGS_HINT 1072
+#define IDC_BENCHMARK_LINK 1085
 #define IDC_DESKTOP_SHORTCUTS 1086
 // The licence agreement box, a rich edit created over IDC_EULA_FRAME at start.
 #define IDC_EULA_VIEW 1200

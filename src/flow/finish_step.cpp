@@ -83,6 +83,7 @@ void CMainDlg::OnFinishedStep() {
     const bool launches = options.uninstallMode != 1 && (setupValues.launchId > 0 || !setupValues.launchFile.empty());
     texts.button = TableText(launches ? IDS_START : IDS_CLOSE);
     pages.ShowCompleted(texts);
+    OfferBenchmarkLink();
     // Only an uninstallation closes by itself; after an installation the window waits for its button.
     if (options.uninstallMode == 1) {
         closeCountdown = kCloseCountdownSeconds;

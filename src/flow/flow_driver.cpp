@@ -6,6 +6,7 @@
 
 #include "base/installer_log.h"
 #include "base/installer_options.h"
+#include "base/settings.h"
 #include "config/hub_actions.h"
 #include "config/ini_actions.h"
 #include "config/plan_context.h"
@@ -162,6 +163,8 @@ void CMainDlg::OnErrorPageStep() {
     ReplaceAll(text, L"[PRODUCTNAME]", product);
     texts.text = text + LoadResourceText(IDS_ONLINE_FAQ_LINK);
     pages.ShowError(texts);
+    // The span opens the maker's support pages.
+    controls.mainText.SetTarget(Settings().redirectOrigin + L"/en/support/solutions");
     if (Options().silent == 1) {
         ::DestroyWindow(hwnd_);
         ::PostQuitMessage(0);

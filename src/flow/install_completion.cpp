@@ -13,6 +13,7 @@
 #include "flow/hub_protocol.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
+#include "flow/retry_settings.h"
 #include "base/file_utils.h"
 #include "base/text_utils.h"
 #include "telemetry/usage_statistics.h"
@@ -220,7 +221,11 @@ void CMainDlg::HandleInstallFailure(int code) {
         ReplaceAll(message, L"[PRODUCTNAME]", data.DisplayName);
     }
 
-    if (RetryPopup(message, L"Orva Installer", true, runtime) == 1) {
+    // The countdown retries by itself until the action has been retried as often as the limit
+    // allows; after that the dialog waits for a click.
+    const bool armed = currentAction.download_data.RetryCount < DownloadRetrySettings().limit;
+    if (RetryPopup(message, L"Orva Installer", armed, runtime) == 1) {
+        ++currentAction.download_data.RetryCount;
         actionList.push_front(currentAction);
         LogDebug(L"Handling Install Failed - User try again.\r\n");
         return;

@@ -223,7 +223,7 @@ void CMainDlg::ShowProgressForStart(int optIn) {
     switch (pages.state().page) {
         case PageId::InstallWelcome: {
             Statistics().Event("installNow", choices);
-            pages.ShowProgress();
+            ShowProgressPage();
             wchar_t typed[kLongestTypedFolder] = {};
             ::GetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, typed, kLongestTypedFolder);
             installFolder = typed;
@@ -232,9 +232,9 @@ void CMainDlg::ShowProgressForStart(int optIn) {
         }
         case PageId::UpdateWelcome:
             Statistics().Event("updateNow", choices);
-            pages.ShowProgress();
+            ShowProgressPage();
             break;
-        case PageId::UninstallWelcome: pages.ShowProgress(); break;
+        case PageId::UninstallWelcome: ShowProgressPage(); break;
         default: break;
     }
 }

@@ -82,10 +82,12 @@ INT_PTR CMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return HandleCommand(LOWORD(wParam)) ? TRUE : FALSE;
         case WM_TIMER: HandleTimer(wParam); return TRUE;
+        case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
         case WM_ERASEBKGND:
             PaintBackground(reinterpret_cast<HDC>(wParam));
             ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 1);
             return TRUE;
+        case WM_PAINT: OnPaint(); return TRUE;
         case WM_CTLCOLORSTATIC:
             return reinterpret_cast<INT_PTR>(ColourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
         case WM_COPYDATA:
@@ -149,6 +151,7 @@ bool CMainDlg::HandleCommand(int id) {
         case IDC_STATISTICS_OPT_IN:
         case IDC_FILE_ASSOCIATION:
         case IDC_DESKTOP_SHORTCUTS: OnCheckBoxClicked(id); return true;
+        case IDC_LEARN_MORE: OnLearnMore(); return true;
         default: return false;
     }
 }
@@ -202,7 +205,8 @@ void CMainDlg::OnInitDialog() {
     OpenLog(workFolder);
 
     controls.Attach(hwnd_);
-    pages.Attach(hwnd_);
+    fonts.Apply(hwnd_, controls);
+    pages.Attach(hwnd_, &controls);
     SetUnelevatedStarter(&RunUnelevated);
     ::SetWindowTextW(hwnd_, kWindowTitle);
 

@@ -5,10 +5,12 @@
 // The class and its message map live in main_dlg.cpp; each step's handlers live in the file
 // of that step: flow_driver.cpp (building and walking the plan), download_step.cpp,
 // install_step.cpp, installation_start.cpp, close_handling.cpp, self_update.cpp, hub_channel.cpp,
-// language_choice.cpp, problem_report_step.cpp.
+// language_choice.cpp, problem_report_step.cpp, welcome_page.cpp, window_painting.cpp,
+// page_actions.cpp.
 #pragma once
 
 #include <windows.h>
+#include <richedit.h>
 
 #include <map>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "ui/eula_view.h"
 #include "ui/main_pages.h"
 #include "ui/main_window_controls.h"
+#include "ui/main_window_look.h"
 #include "ui/message_dialogs.h"
 
 namespace orva {
@@ -101,6 +104,7 @@ public:
     MainPages pages;
     CEulaView eulaView;
     MainWindowControls controls;
+    MainWindowFonts fonts;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -114,6 +118,17 @@ private:
     // The first "*.ini" file directly in localConfigFolder; empty when there is none.
     std::wstring FindLocalConfiguration() const;
     void ShowMainWindow();
+
+    // window_painting.cpp: the header image and the success mark over the background.
+    void OnPaint();
+
+    // page_actions.cpp.
+    void ShowProgressPage();
+    void OfferBenchmarkLink();
+    BOOL OnNotify(const NMHDR& header);
+    void OnLinkClick(int controlId);
+    void OnEulaLink(const ENLINK& link);
+    void OnLearnMore();
 
     // flow_driver.cpp: the simple steps.
     void OnErrorPageStep();
@@ -181,7 +196,6 @@ private:
     void OnSelfUpdateDownloadFailed(int status);
     void OnSelfUpdateCheckDone();
     void OnSelfUpdateCheckFailed(int status);
-    void ShowSelfUpdateProgress(unsigned int textId, const std::wstring& stepText);
     bool RelaunchWithNewInstaller(const std::wstring& exe);
 
     // problem_report_step.cpp: the report form, the ticket post and the report result page.

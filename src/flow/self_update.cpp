@@ -50,19 +50,13 @@ std::wstring QuotedIfNeeded(const std::wstring& text) {
 void CMainDlg::StartSelfUpdateCheck(bool again) {
     if (!again) {
         progressMode = kProgressSelfUpdateCheck;
-        ShowSelfUpdateProgress(IDS_SELF_UPDATE_CHECKING, LoadResourceText(IDS_CHECKING_ONLINE));
+        ShowProgressPage();
         retryCount = 0;
     }
     if (!StartUpdateCheckThread(hwnd_)) {
         LogError(L"The update check thread could not be started, error: %u", ::GetLastError());
         ::PostMessageW(hwnd_, WM_SELFUPDATE_CHECK_FAILED, 0, 0);
     }
-}
-
-void CMainDlg::ShowSelfUpdateProgress(unsigned int textId, const std::wstring& stepText) {
-    pages.ShowProgress();
-    ::SetDlgItemTextW(hwnd_, IDC_MAIN_TEXT, LoadResourceText(textId).c_str());
-    pages.SetStepText(stepText);
 }
 
 void CMainDlg::OnSelfUpdateMessage(UINT message, WPARAM wParam, LPARAM) {
@@ -98,9 +92,7 @@ void CMainDlg::OnSelfUpdateRun(const SelfUpdateOffer& offer) {
     retryCount = 0;
     progressMode = kProgressSelfUpdateDownload;
     SetProgress(0);
-    std::wstring step = LoadResourceText(IDS_DOWNLOADING_CAPTION);
-    ReplaceAll(step, L"[PRODUCTNAME]", L"Orva Installer");
-    ShowSelfUpdateProgress(IDS_SELF_UPDATE_DOWNLOADING, step);
+    ShowProgressPage();
     StartSelfUpdateDownload();
 }
 

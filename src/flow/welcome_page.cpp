@@ -22,6 +22,7 @@
 #include "config/product_selection.h"
 #include "flow/disk_space.h"
 #include "flow/main_dlg.h"
+#include "ui/main_window_look.h"
 #include "res/resource.h"
 #include "ui/custom_main_button.h"
 #include "ui/install_settings_dlg.h"
@@ -36,15 +37,6 @@ constexpr wchar_t kMessageCaption[] = L"Orva Installer";
 constexpr COLORREF kFieldBackground = 0xFFFFFF;
 constexpr COLORREF kFieldFrame = 0xBBBBBB;
 constexpr COLORREF kSeparator = 0xC9C9C9;
-constexpr COLORREF kText = 0x333333;
-constexpr COLORREF kGreyText = 0x7D7D7D;
-constexpr COLORREF kWarningText = 0x0000FF;
-
-// The statics that draw on the page's background.
-constexpr int kPageStatics[] = {IDC_EULA_ACCEPT,     IDC_MAIN_TEXT,         IDC_PAGE_TITLE,       IDC_COUNTDOWN_TEXT,
-                                IDC_STEP_TEXT,       IDC_STATISTICS_OPT_IN, IDC_FILE_ASSOCIATION, IDC_DESKTOP_SHORTCUTS,
-                                IDC_LEARN_MORE,      IDC_FREE_SPACE_TEXT,   IDC_INSTALL_TO,       IDC_INSTALL_FOLDER,
-                                IDC_PERCENT_TEXT,    IDC_SETTINGS_HINT};
 
 RECT ChildRect(HWND dialog, int id) {
     RECT rect = {};
@@ -398,13 +390,17 @@ void CMainDlg::PaintBackground(HDC dc) {
 
 HBRUSH CMainDlg::ColourStatic(HDC dc, HWND control) {
     const int id = ::GetDlgCtrlID(control);
-    if (std::find(std::begin(kPageStatics), std::end(kPageStatics), id) == std::end(kPageStatics)) return nullptr;
+    const StaticColours colours = StaticColoursFor(id, freeSpaceLow);
+    if (colours.paint == StaticPaint::Default) return nullptr;
+    ::SetTextColor(dc, colours.text);
+    if (colours.paint == StaticPaint::Slide) {
+        ::SetBkMode(dc, TRANSPARENT);
+        return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+    }
+    // Solid brushes of the page (and the white folder field) rather than hollow ones: a static
+    // whose text changes is then drawn afresh instead of over its old text.
     if (!pageBrush_) pageBrush_.reset(::CreateSolidBrush(kPageBackground));
     if (!fieldBrush_) fieldBrush_.reset(::CreateSolidBrush(kFieldBackground));
-    COLORREF colour = kText;
-    if (id == IDC_FREE_SPACE_TEXT) colour = freeSpaceLow ? kWarningText : kGreyText;
-    if (id == IDC_INSTALL_FOLDER) colour = kGreyText;
-    ::SetTextColor(dc, colour);
     const bool field = id == IDC_INSTALL_FOLDER;
     ::SetBkColor(dc, field ? kFieldBackground : kPageBackground);
     return static_cast<HBRUSH>(field ? fieldBrush_.get() : pageBrush_.get());

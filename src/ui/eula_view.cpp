@@ -54,6 +54,9 @@ bool CEulaView::Create(HWND parent, int frameId, int controlId) {
         return false;
     }
     ::SendMessageW(view_, EM_SETBKGNDCOLOR, 0, kPageBackground);
+    // Addresses in the agreement are links; a click reaches the parent as EN_LINK.
+    ::SendMessageW(view_, EM_AUTOURLDETECT, TRUE, 0);
+    ::SendMessageW(view_, EM_SETEVENTMASK, 0, ENM_LINK);
     return true;
 }
 

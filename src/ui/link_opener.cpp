@@ -60,6 +60,10 @@ bool IsOpenableLink(const std::wstring& target) {
 
 void SetUnelevatedStarter(UnelevatedStarter starter) { Starter() = starter; }
 
+bool StartAsDesktopUser(const std::wstring& commandLine) {
+    return Starter() != nullptr && Starter()(commandLine);
+}
+
 std::wstring BrowserCommandLine(const std::wstring& address) {
     wchar_t system[MAX_PATH] = {};
     const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);

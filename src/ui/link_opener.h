@@ -23,6 +23,10 @@ bool IsOpenableLink(const std::wstring& target);
 using UnelevatedStarter = bool (*)(const std::wstring& commandLine);
 void SetUnelevatedStarter(UnelevatedStarter starter);
 
+// Starts the command line through the starter as the desktop user; false when there is no
+// starter or it fails. Nothing is started elevated in its place.
+bool StartAsDesktopUser(const std::wstring& commandLine);
+
 // The command line that opens the address in the user's browser.
 std::wstring BrowserCommandLine(const std::wstring& address);
 

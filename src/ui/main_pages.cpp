@@ -5,6 +5,9 @@
 #include "res/resource.h"
 #include "base/ui_strings.h"
 #include "telemetry/usage_statistics.h"
+#include "ui/main_page_layouts.h"
+#include "ui/main_window_controls.h"
+#include "ui/main_window_look.h"
 
 namespace orva {
 
@@ -18,16 +21,22 @@ constexpr int kPageControls[] = {
     IDC_FILE_ASSOCIATION, IDC_DESKTOP_SHORTCUTS, IDC_STEP_TEXT,         IDC_PROGRESS_BAR,
     IDC_PERCENT_TEXT,     IDC_COUNTDOWN_TEXT,    IDC_FREE_SPACE_TEXT,   IDC_INSTALL_BUTTON,
     IDC_FINISH_BUTTON,    IDC_EULA_VIEW,         IDC_LEARN_MORE,        IDC_CUSTOMIZE_BUTTON,
-    IDC_SETTINGS_BUTTON,  IDC_SETTINGS_HINT,
+    IDC_SETTINGS_BUTTON,  IDC_SETTINGS_HINT,     IDC_BENCHMARK_LINK,
 };
 
 // The main button's top on the uninstall welcome page, as a share of the client height.
 constexpr double kUninstallButtonTop = 0.7;
 
+RECT Offset(RECT rect, int dx, int dy) {
+    ::OffsetRect(&rect, dx, dy);
+    return rect;
+}
+
 }  // namespace
 
-void MainPages::Attach(HWND window) {
+void MainPages::Attach(HWND window, MainWindowControls* controls) {
     window_ = window;
+    controls_ = controls;
     HWND button = ::GetDlgItem(window, IDC_INSTALL_BUTTON);
     if (button != nullptr && ::GetWindowRect(button, &installButtonHome_)) {
         ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&installButtonHome_), 2);
@@ -133,25 +142,47 @@ void MainPages::ShowUninstallWelcome(bool show, const std::wstring& productName)
     SetText(IDC_MAIN_TEXT, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT));
 }
 
-void MainPages::ShowProgress() {
+void MainPages::ShowProgress(const PageTexts& texts, const std::wstring& step) {
     ShowLanguageChoice(false);
     EnterPage({PageId::Progress, LayoutState::Progress});
+    Statistics().PageView("installProgress");
+    AlignTexts(false);
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_STEP_TEXT, IDC_PROGRESS_BAR, IDC_PERCENT_TEXT});
-    SetText(IDC_PAGE_TITLE, TableText(IDS_WELCOME));
+    SetText(IDC_PAGE_TITLE, texts.title);
+    SetText(IDC_MAIN_TEXT, texts.text);
+    SetText(IDC_STEP_TEXT, step);
+    ApplyLayout();
 }
 
 void MainPages::ShowCompleted(const PageTexts& texts) {
     ShowLanguageChoice(false);
     EnterPage({PageId::Completed, LayoutState::Completed});
+    Statistics().PageView("installCompleted");
+    AlignTexts(true);
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
     SetText(IDC_PAGE_TITLE, texts.title);
     SetText(IDC_MAIN_TEXT, texts.text);
     SetText(IDC_FINISH_BUTTON, texts.button);
+    if (HWND button = ::GetDlgItem(window_, IDC_FINISH_BUTTON)) {
+        ::SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    ApplyLayout();
+}
+
+void MainPages::ShowBenchmarkLink(const std::wstring& label, const std::wstring& target) {
+    if (controls_ != nullptr) {
+        controls_->benchmarkLink.SetLabel(label);
+        controls_->benchmarkLink.SetTarget(target);
+    }
+    ::SetDlgItemTextW(window_, IDC_BENCHMARK_LINK, label.c_str());
+    if (HWND link = ::GetDlgItem(window_, IDC_BENCHMARK_LINK)) ::ShowWindow(link, SW_SHOW);
+    ApplyLayout();
 }
 
 void MainPages::ShowError(const PageTexts& texts) {
     ShowLanguageChoice(false);
     EnterPage({PageId::ErrorOrReport, LayoutState::Error});
+    AlignTexts(false);
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
     SetText(IDC_PAGE_TITLE, texts.title);
     SetText(IDC_MAIN_TEXT, texts.text);
@@ -159,48 +190,208 @@ void MainPages::ShowError(const PageTexts& texts) {
     // "Send report" is the page's way on, also after a start without the agreement box
     // ("/accepteula"), which leaves the button disabled.
     EnableButton(IDC_INSTALL_BUTTON);
+    ApplyLayout();
 }
 
 void MainPages::ShowReportResult(const PageTexts& texts) {
     ShowLanguageChoice(false);
     EnterPage({PageId::ErrorOrReport, LayoutState::ReportResult});
+    AlignTexts(false);
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
     SetText(IDC_MAIN_TEXT, texts.text);
     SetText(IDC_INSTALL_BUTTON, texts.button);
     // The button was disabled while the report was on its way; it closes the window now.
     EnableButton(IDC_INSTALL_BUTTON);
     ::SetFocus(::GetDlgItem(window_, IDC_INSTALL_BUTTON));
+    ApplyLayout();
+}
+
+void MainPages::ShowUpdated(const PageTexts& texts) {
+    ShowLanguageChoice(false);
+    EnterPage({PageId::Updated, LayoutState::Updated});
+    Statistics().PageView("updateInstall");
+    AlignTexts(true);
+    ShowOnly({IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
+    SetText(IDC_MAIN_TEXT, texts.text);
+    SetText(IDC_FINISH_BUTTON, texts.button);
+    ApplyLayout();
 }
 
 void MainPages::ShowUpToDate(const PageTexts& texts) {
     ShowLanguageChoice(false);
-    EnterPage({PageId::UpToDate, LayoutState::Welcome});
-    ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
+    EnterPage({PageId::UpToDate, LayoutState::UpToDate});
+    AlignTexts(true);
+    ShowOnly({IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
     SetText(IDC_MAIN_TEXT, texts.text);
     SetText(IDC_FINISH_BUTTON, texts.button);
+    ApplyLayout();
+}
+
+void MainPages::ShowDownloadLink(const std::wstring& text, const std::wstring& target) {
+    ShowLanguageChoice(false);
+    EnterPage({PageId::DownloadLink, LayoutState::DownloadLink});
+    AlignTexts(false);
+    ShowOnly({IDC_MAIN_TEXT});
+    // The whole text is the link.
+    const std::wstring label = L"<a>" + text + L"</a>";
+    if (controls_ != nullptr) {
+        controls_->mainText.SetLabel(label);
+        controls_->mainText.SetTarget(target);
+    }
+    ::SetDlgItemTextW(window_, IDC_MAIN_TEXT, label.c_str());
+    ApplyLayout();
+}
+
+void MainPages::AlignTexts(bool centred) {
+    if (controls_ == nullptr) return;
+    controls_->pageTitle.textFormat = centred ? DT_CENTER : DT_LEFT;
+    controls_->mainText.alignment = centred ? 1 : 0;
+}
+
+bool MainPages::Shown(int id) const {
+    HWND child = ::GetDlgItem(window_, id);
+    return child != nullptr && (::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+RECT MainPages::ChildRect(int id) const {
+    RECT rect = {};
+    HWND child = ::GetDlgItem(window_, id);
+    if (child == nullptr) return rect;
+    ::GetWindowRect(child, &rect);
+    ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void MainPages::Place(int id, const RECT& rect) {
+    HWND child = ::GetDlgItem(window_, id);
+    const RECT current = ChildRect(id);
+    if (child == nullptr || ::EqualRect(&rect, &current) != FALSE) return;
+    ::SetWindowPos(child, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainPages::ApplyLayout() {
+    if (window_ == nullptr) return;
+    RECT clientRect = {};
+    ::GetClientRect(window_, &clientRect);
+    const SIZE client = {clientRect.right, clientRect.bottom};
+    const auto height = [this](int id) {
+        const RECT r = ChildRect(id);
+        return static_cast<int>(r.bottom - r.top);
+    };
+    switch (state_.layout) {
+        case LayoutState::Welcome: return;
+        case LayoutState::Progress: {
+            const TextBlock block = PageTextBlock(client, height(IDC_PAGE_TITLE), height(IDC_MAIN_TEXT));
+            Place(IDC_PAGE_TITLE, block.title);
+            Place(IDC_MAIN_TEXT, block.text);
+            const RECT percent = ChildRect(IDC_PERCENT_TEXT);
+            const ProgressLayout layout = ProgressPageLayout(client, height(IDC_PROGRESS_BAR), percent.right - percent.left,
+                                                             percent.bottom - percent.top, height(IDC_STEP_TEXT));
+            Place(IDC_PROGRESS_BAR, layout.bar);
+            Place(IDC_PERCENT_TEXT, layout.percent);
+            Place(IDC_STEP_TEXT, layout.step);
+            return;
+        }
+        case LayoutState::Completed: ApplyCompletedLayout(); return;
+        case LayoutState::Error:
+        case LayoutState::ReportResult: {
+            const TextBlock block = PageTextBlock(client, height(IDC_PAGE_TITLE), height(IDC_MAIN_TEXT));
+            Place(IDC_PAGE_TITLE, block.title);
+            Place(IDC_MAIN_TEXT, block.text);
+            return;
+        }
+        case LayoutState::Updated:
+        case LayoutState::UpToDate: {
+            RECT text = ChildRect(IDC_MAIN_TEXT);
+            if (state_.layout == LayoutState::Updated) text = Offset(text, 0, UpdatedTextTop(client) - text.top);
+            Place(IDC_MAIN_TEXT, text);
+            Place(IDC_FINISH_BUTTON, state_.layout == LayoutState::Updated ? UpdatedButton(client)
+                                                                           : UpToDateButton(client, text.bottom));
+            return;
+        }
+        case LayoutState::DownloadLink: {
+            const RECT text = ChildRect(IDC_MAIN_TEXT);
+            Place(IDC_MAIN_TEXT, Offset(text, 0, DownloadLinkTextTop(client) - text.top));
+            return;
+        }
+    }
+}
+
+void MainPages::ApplyCompletedLayout() {
+    RECT clientRect = {};
+    ::GetClientRect(window_, &clientRect);
+    const SIZE client = {clientRect.right, clientRect.bottom};
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+    // The success mark is drawn in install mode only: the countdown line shows an uninstallation.
+    const bool countdown = Shown(IDC_COUNTDOWN_TEXT);
+    const RECT mark = SuccessMarkRect(client.cx, dpi);
+    const RECT button = ChildRect(IDC_FINISH_BUTTON);
+    const auto height = [this](int id) {
+        const RECT r = ChildRect(id);
+        return static_cast<int>(r.bottom - r.top);
+    };
+    // The text takes the height it needs and is centred at the width it needs: a text without a
+    // link is laid out from the left by the hyperlink control.
+    const int columnWidth = client.cx - 2 * (client.cx * 3 / 64);
+    SIZE text = {columnWidth, height(IDC_MAIN_TEXT)};
+    if (controls_ != nullptr) {
+        RECT full = ChildRect(IDC_MAIN_TEXT);
+        full.left = (client.cx - columnWidth) / 2;
+        full.right = full.left + columnWidth;
+        Place(IDC_MAIN_TEXT, full);
+        SIZE ideal = {};
+        if (controls_->mainText.GetIdealSize(&ideal) && ideal.cy > 0) {
+            text = {std::min<LONG>(ideal.cx + 2, columnWidth), ideal.cy};
+        }
+    }
+    CompletedLayout layout = CompletedPageLayout(
+        client, mark.top, countdown ? mark.top : mark.bottom, height(IDC_PAGE_TITLE), text.cy,
+        countdown ? height(IDC_COUNTDOWN_TEXT) : 0, SIZE{button.right - button.left, button.bottom - button.top},
+        height(IDC_BENCHMARK_LINK));
+    layout.text.left = (client.cx - text.cx) / 2;
+    layout.text.right = layout.text.left + text.cx;
+    Place(IDC_PAGE_TITLE, layout.title);
+    Place(IDC_MAIN_TEXT, layout.text);
+    Place(IDC_COUNTDOWN_TEXT, layout.countdown);
+    Place(IDC_FINISH_BUTTON, layout.button);
+    SIZE link = {};
+    if (controls_ != nullptr && controls_->benchmarkLink.GetIdealSize(&link) && link.cx > 0) {
+        layout.link.left = std::max<LONG>(layout.link.left, (client.cx - link.cx - 2) / 2);
+        layout.link.right = std::min<LONG>(layout.link.right, layout.link.left + link.cx + 2);
+    }
+    Place(IDC_BENCHMARK_LINK, layout.link);
+    if (Shown(IDC_BENCHMARK_LINK) && layout.neededHeight > client.cy) {
+        RECT window = {};
+        ::GetWindowRect(window_, &window);
+        ::SetWindowPos(window_, nullptr, 0, 0, window.right - window.left,
+                       window.bottom - window.top + layout.neededHeight - client.cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void MainPages::SetProgressCaptions(const std::wstring& title, const std::wstring& text) {
-    if (!captionFont_) {
-        HDC screen = ::GetDC(nullptr);
-        const int height = -::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-        ::ReleaseDC(nullptr, screen);
-        captionFont_.reset(::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                         DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI"));
-    }
-    for (int id : {IDC_PAGE_TITLE, IDC_MAIN_TEXT}) {
-        ::SendDlgItemMessageW(window_, id, WM_SETFONT, reinterpret_cast<WPARAM>(captionFont_.get()), TRUE);
-    }
+    // Re-shown so that the new title replaces the old one at once.
+    if (HWND control = ::GetDlgItem(window_, IDC_PAGE_TITLE)) ::ShowWindow(control, SW_HIDE);
     SetText(IDC_PAGE_TITLE, title);
     SetText(IDC_MAIN_TEXT, text);
+    if (state_.page == PageId::Progress) {
+        if (HWND control = ::GetDlgItem(window_, IDC_PAGE_TITLE)) ::ShowWindow(control, SW_SHOW);
+    }
 }
 
 void MainPages::SetStepText(const std::wstring& text) { ::SetDlgItemTextW(window_, IDC_STEP_TEXT, text.c_str()); }
 
 void MainPages::ShowCountdown(const std::wstring& text) {
     SetText(IDC_COUNTDOWN_TEXT, text);
-    if (HWND control = ::GetDlgItem(window_, IDC_COUNTDOWN_TEXT)) ::ShowWindow(control, SW_SHOW);
+    if (HWND control = ::GetDlgItem(window_, IDC_COUNTDOWN_TEXT)) {
+        const bool wasShown = Shown(IDC_COUNTDOWN_TEXT);
+        ::ShowWindow(control, SW_SHOW);
+        ::InvalidateRect(control, nullptr, TRUE);
+        if (!wasShown) ApplyLayout();
+    }
 }
 
 }  // namespace orva

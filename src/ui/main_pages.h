@@ -10,6 +10,8 @@
 
 namespace orva {
 
+struct MainWindowControls;
+
 enum class PageId {
     None = 0,
     InstallWelcome = 1,
@@ -23,7 +25,16 @@ enum class PageId {
     UninstallWelcome = 9,
 };
 
-enum class LayoutState { Welcome = 10, Progress = 1, Completed = 2, Error = 3, ReportResult = 4 };
+enum class LayoutState {
+    Welcome = 10,
+    Progress = 1,
+    Completed = 2,
+    Error = 3,
+    ReportResult = 4,
+    Updated = 5,
+    UpToDate = 6,
+    DownloadLink = 11
+};
 
 struct PageState {
     PageId page = PageId::None;
@@ -40,7 +51,8 @@ struct PageTexts {
 class MainPages {
 public:
     // Remembers the main button's place of the template, which the uninstall welcome page moves.
-    void Attach(HWND window);
+    // The controls are those of the same window; without them the pages only show and hide.
+    void Attach(HWND window, MainWindowControls* controls = nullptr);
     const PageState& state() const { return state_; }
 
     // The welcome pages. With show false a page hides what it showed and the page id becomes 0.
@@ -55,13 +67,27 @@ public:
         leaveInstallWelcome_ = leave;
         leaveContext_ = context;
     }
-    void ShowProgress();
+    // Page view "installProgress"; the title, the main text and the step line as given (an
+    // empty text leaves its control as it is), the progress bar and the percentage.
+    void ShowProgress(const PageTexts& texts = PageTexts(), const std::wstring& step = std::wstring());
+    // Page view "installCompleted"; the title and text centred under the success mark.
     void ShowCompleted(const PageTexts& texts);
+    // The completed page's link 1085 with its label and target, shown under the button.
+    void ShowBenchmarkLink(const std::wstring& label, const std::wstring& target);
     void ShowError(const PageTexts& texts);
     void ShowReportResult(const PageTexts& texts);
+    // Page view "updateInstall"; the completion button and the text.
+    void ShowUpdated(const PageTexts& texts);
     void ShowUpToDate(const PageTexts& texts);
+    // The whole text of 1022 is the link to the target.
+    void ShowDownloadLink(const std::wstring& text, const std::wstring& target);
 
-    // Title and text of the progress page, in a 10-point "Segoe UI" font.
+    // Places the controls of the current page (every page but the welcome pages, whose layout
+    // goes with the settings area); the window grows when the completed page needs more height.
+    // Controls that already stand in their place are not touched, so this may run on each paint.
+    void ApplyLayout();
+
+    // Title and text of the progress page.
     void SetProgressCaptions(const std::wstring& title, const std::wstring& text);
     // The step line of the progress page.
     void SetStepText(const std::wstring& text);
@@ -79,6 +105,7 @@ public:
     bool characterLineBreaks() const { return characterLineBreaks_; }
 
     bool IsCompleted() const { return state_.page == PageId::Completed || state_.page == PageId::Updated; }
+    bool IsProgress() const { return state_.page == PageId::Progress; }
     bool IsErrorOrReport() const { return state_.page == PageId::ErrorOrReport; }
     bool IsUninstallWelcome() const { return state_.page == PageId::UninstallWelcome; }
 
@@ -89,13 +116,20 @@ private:
     void SetText(int id, const std::wstring& text);
     void EnableButton(int id);
     void ShowLanguageChoice(bool welcomePage);
+    // 1067 and 1022 left-aligned, or centred (completed page).
+    void AlignTexts(bool centred);
+    void ApplyCompletedLayout();
+    RECT ChildRect(int id) const;
+    // The control's own visible style, whether or not the window is shown.
+    bool Shown(int id) const;
+    void Place(int id, const RECT& rect);
 
     HWND window_ = nullptr;
+    MainWindowControls* controls_ = nullptr;
     PageState state_;
     RECT installButtonHome_ = {};
     void (*leaveInstallWelcome_)(void* context) = nullptr;
     void* leaveContext_ = nullptr;
-    UniqueGdiObject captionFont_;
     bool languageChoice_ = false;
     bool characterLineBreaks_ = false;
 };

@@ -39,11 +39,19 @@ void MainWindowControls::Attach(HWND dialog) {
     pageTitle.labelMode = true;
     pageTitle.plainLabel = true;
     pageTitle.Attach(::GetDlgItem(dialog, IDC_PAGE_TITLE));
+    percentText.labelMode = true;
+    percentText.plainLabel = true;
+    percentText.textFormat = DT_RIGHT;
+    percentText.Attach(::GetDlgItem(dialog, IDC_PERCENT_TEXT));
+    countdownText.labelMode = true;
+    countdownText.Attach(::GetDlgItem(dialog, IDC_COUNTDOWN_TEXT));
     HWND bar = ::GetDlgItem(dialog, IDC_PROGRESS_BAR);
     ::SendMessageW(bar, PBM_SETRANGE32, 0, 100);
     progressBar.Attach(bar);
     mainText.linkStyle = kMainTextLinkStyle;
     mainText.Attach(::GetDlgItem(dialog, IDC_MAIN_TEXT));
+    benchmarkLink.linkStyle = kSingleLinkStyle;
+    benchmarkLink.Attach(::GetDlgItem(dialog, IDC_BENCHMARK_LINK));
 }
 
 }  // namespace orva

@@ -1,7 +1,8 @@
 // The self-drawn controls of the main window, attached to the children of dialog 129 when the
-// window starts: the main and completion buttons, "...", the check boxes, the page title, the
-// progress bar and the main text as a hyperlink. Each is attached only when the template has
-// its child.
+// window starts: the main and completion buttons, "...", the check boxes, the labels (page
+// title, percentage, countdown), the "Learn more..." link, the progress bar, and the main text
+// and the completed page's link as hyperlinks. Each is attached only when the template has its
+// child.
 #pragma once
 
 #include <windows.h>
@@ -28,10 +29,13 @@ struct MainWindowControls {
     CCustomImageCheckCtrlT fileAssociation; // 1066
     CCustomImageCheckCtrlT desktopShortcuts;// 1086
     CCustomImageCheckCtrlT pageTitle;       // 1067, a plain label
+    CCustomImageCheckCtrlT percentText;     // 1019, a plain label, right-aligned
+    CCustomImageCheckCtrlT countdownText;   // 1068, a label (drawn red)
     CCustomProgressBarCtrlT progressBar;    // 1017
     CHyperLink mainText;                    // 1022, notify and tags
     // 8 points, weight 400: the statics of the settings area (1012, 1014, 1069, 1072).
     UniqueGdiObject settingsFont;
+    CHyperLink benchmarkLink;               // 1085, notify, one line, no tooltip
 
     void Attach(HWND dialog);
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flow/main_window_fixture.h"
+#include "flow/retry_settings.h"
 #include "base/file_utils.h"
 #include "support/log_capture.h"
 #include "base/text_utils.h"
@@ -183,6 +184,55 @@ TEST_F(InstallCompletion, FailureOffersRetryWithTheMessageOfTheCode) {
         EXPECT_EQ(Progress(), 0);
         EXPECT_TRUE(log.Has(L"Debug", row.logLine));
     }
+}
+
+// The countdown of the retry dialog retries a failed installation by itself only as often as the
+// retry limit allows; the next failure waits for the user with both buttons.
+TEST_F(InstallCompletion, AutomaticRetriesOfAFailedInstallationStopAtTheRetryLimit) {
+    Options().silent = 0;
+    DownloadRetrySettings().limit = 2;
+    DownloadRetrySettings().intervalSeconds = 0;  // "Retry (0s)", then the next tick retries
+    test::LogCapture log;
+    Action action = InstallAction(kActionInstallPackage, kInstallTypeSetupProgram, L"OrvaPlayer.exe");
+    const bool expectCountdown[] = {true, true, false};
+    for (bool countdownExpected : expectCountdown) {
+        // Watches the dialog: did its Retry button count down? A dialog that does not close by
+        // itself within three seconds is cancelled.
+        std::atomic<bool> countedDown{false};
+        std::atomic<bool> cancelled{false};
+        std::thread watcher([&] {
+            HWND popup = nullptr;
+            for (int tries = 0; tries < 50 && popup == nullptr; ++tries) {
+                for (HWND window : test::FindWindows({::GetCurrentProcessId(), L"Orva Installer", L"", true})) {
+                    if (window != dialog_.hwnd()) popup = window;
+                }
+                if (popup == nullptr) ::Sleep(100);
+            }
+            if (popup == nullptr) return;
+            for (int tries = 0; tries < 30 && ::IsWindow(popup); ++tries) {
+                if (test::WindowText(::GetDlgItem(popup, IDOK)) == L"Retry (0s)") countedDown = true;
+                ::Sleep(100);
+            }
+            if (::IsWindow(popup)) {
+                cancelled = true;
+                test::ClickButton(popup, IDCANCEL);
+            }
+        });
+        dialog_.currentAction = action;
+        dialog_.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.SetProgress(100);
+        ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, 0, 1603);
+        const std::vector<UINT> next = Drain();
+        watcher.join();
+        EXPECT_EQ(countedDown.load(), countdownExpected);
+        EXPECT_EQ(cancelled.load(), !countdownExpected);
+        EXPECT_EQ(next, std::vector<UINT>{countdownExpected ? WM_STEP_INSTALL : WM_STEP_ERROR_PAGE});
+        if (!dialog_.actionList.empty()) action = dialog_.actionList.front();
+    }
+    EXPECT_EQ(log.Count(L"Handling Install Failed - User try again."), 2u);
+    EXPECT_EQ(log.Count(L"Handling Install Failed - User skip."), 1u);
+    DownloadRetrySettings().limit = 10;
+    DownloadRetrySettings().intervalSeconds = 30;
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// How the main window paints itself: the page background (welcome_page.cpp), the header image
+// of the mode and page, and the completed page's success mark.
+#include <windows.h>
+
+#include "base/installer_options.h"
+#include "flow/main_dlg.h"
+#include "ui/main_window_look.h"
+
+namespace orva {
+
+void CMainDlg::OnPaint() {
+    // The page's controls stand where its layout puts them before anything is drawn.
+    pages.ApplyLayout();
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(hwnd_, &paint);
+    RECT client = {};
+    ::GetClientRect(hwnd_, &client);
+    const bool uninstall = Options().uninstallMode == 1;
+    const bool completed = pages.state().page == PageId::Completed;
+    PaintBackground(dc);
+    PaintHeaderAndMark(dc, client, HeaderImageFor(uninstall, progressMode, completed), completed && !uninstall);
+    ::EndPaint(hwnd_, &paint);
+}
+
+}  // namespace orva
