@@ -19,6 +19,28 @@ bool LanguageChoiceSwitchedOn() {
     return status == ERROR_SUCCESS && type == REG_DWORD && value != 0;
 }
 
+TransferLimits CurrentTransferLimits() {
+    TransferLimits limits;
+    UniqueHKey key;
+    if (OpenMachineKey32(kSettingsKey, KEY_READ, key) != ERROR_SUCCESS) return limits;
+    const std::pair<const wchar_t*, DWORD*> values[] = {
+        {kConnectSecondsValue, &limits.connectSeconds},
+        {kHeaderSecondsValue, &limits.headerSeconds},
+        {kLowSpeedBytesValue, &limits.lowSpeedBytesPerSecond},
+        {kLowSpeedWindowValue, &limits.lowSpeedWindowSeconds},
+        {kRedirectLimitValue, &limits.redirectLimit},
+    };
+    for (const auto& [name, field] : values) {
+        DWORD value = 0, type = 0, size = sizeof(value);
+        if (::RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_DWORD && value != 0) {
+            *field = value;
+        }
+    }
+    return limits;
+}
+
 void ApplyAdministratorOverrides(InstallerSettings& settings) {
     UniqueHKey key;
     if (OpenMachineKey32(kSettingsKey, KEY_READ, key) != ERROR_SUCCESS) return;

@@ -4,6 +4,8 @@
 // Key material and credentials are settings, never logged or shown.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace orva {
@@ -52,6 +54,34 @@ const InstallerSettings& Settings();
 inline std::wstring ServiceOrigin() { return Settings().serviceOrigin; }
 inline std::wstring RedirectLinkOrigin() { return Settings().redirectOrigin; }
 inline std::wstring TicketServiceOrigin() { return Settings().ticketOrigin; }
+
+// Bounds of every transfer, on each of the three HTTP stacks. An attempt that breaks one fails
+// like a network error and goes through the caller's retry rules.
+struct TransferLimits {
+    // Connecting (name lookup, TCP and TLS handshake).
+    DWORD connectSeconds = 10;
+    // From the start of the attempt until the final answer's headers (through every redirect),
+    // beyond the connection bound.
+    DWORD headerSeconds = 30;
+    // The body must bring at least lowSpeedBytesPerSecond x lowSpeedWindowSeconds bytes in every
+    // window of lowSpeedWindowSeconds: under 1 KiB/s for a whole minute is no honest line.
+    DWORD lowSpeedBytesPerSecond = 1024;
+    DWORD lowSpeedWindowSeconds = 60;
+    // Redirects one attempt follows.
+    DWORD redirectLimit = 10;
+};
+
+// Administrator's DWORD values beside ServiceOrigin that replace the bounds above (the tests
+// shorten them with these); 0 or absent keeps the built-in value.
+constexpr wchar_t kConnectSecondsValue[] = L"TransferConnectSeconds";
+constexpr wchar_t kHeaderSecondsValue[] = L"TransferHeaderSeconds";
+constexpr wchar_t kLowSpeedBytesValue[] = L"TransferLowSpeedBytesPerSecond";
+constexpr wchar_t kLowSpeedWindowValue[] = L"TransferLowSpeedWindowSeconds";
+constexpr wchar_t kRedirectLimitValue[] = L"TransferRedirectLimit";
+
+// The transfer bounds in force: built-in values with the administrator's values applied (read
+// on each call, so every transfer takes the values of its start).
+TransferLimits CurrentTransferLimits();
 
 // True when the administrator's value "SelectLanguage" is a DWORD other than 0 (read each call).
 bool LanguageChoiceSwitchedOn();

@@ -10,8 +10,11 @@
 #include <memory>
 
 #include "base/installer_log.h"
+#include "base/settings.h"
 #include "base/unique_handle.h"
 #include "net/curl_proxy.h"
+#include "net/redirect_target.h"
+#include "net/transfer_watch.h"
 #include "net/server_certificate.h"
 #include "base/text_utils.h"
 
@@ -38,6 +41,11 @@ struct TransferState {
     const std::atomic<bool>* cancelled = nullptr;
     int lastPosted = -1;
     bool writeFailed = false;
+    CURL* easy = nullptr;
+    // The time bounds over every perform of the call: one deadline for the final answer.
+    TransferWatch* watch = nullptr;
+    int64_t received = 0;
+    TransferVerdict stopped = TransferVerdict::kWithin;
 };
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* context) {
@@ -52,12 +60,28 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* context) {
         state->writeFailed = true;
         return 0;
     }
+    state->received += static_cast<int64_t>(bytes);
     return bytes;
+}
+
+// True when the time bounds are broken; notes the answer's headers as they come (a redirect's
+// answer is not the answer).
+bool BoundsBroken(TransferState& state) {
+    if (state.watch == nullptr) return false;
+    const uint64_t now = SteadyMs();
+    if (!state.watch->headersIn()) {
+        long code = 0;
+        curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &code);
+        if (code != 0 && !IsFollowedRedirect(static_cast<int>(code))) state.watch->HeadersArrived(now, state.received);
+    }
+    state.stopped = state.watch->Check(now, state.received);
+    return state.stopped != TransferVerdict::kWithin;
 }
 
 int ReportProgress(void* context, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* state = static_cast<TransferState*>(context);
     if (state->cancelled != nullptr && state->cancelled->load()) return 1;
+    if (BoundsBroken(*state)) return 1;
     const int value = FallbackProgressValue(total, now);
     // One post per new value: the owner's queue is not flooded by libcurl's frequent calls.
     if (value >= 0 && value != state->lastPosted && state->sink != nullptr && *state->sink) {
@@ -139,7 +163,6 @@ int CurlDownload(const std::wstring& url, const std::wstring& path, const CurlPr
     CURL* handle = easy.get();
     const std::string narrowUrl = WideToUtf8(url);
 
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, 100L);
     curl_easy_setopt(handle, CURLOPT_URL, narrowUrl.c_str());
     // Peers are verified against the Windows certificate store, host name included. An unknown
     // revocation state (no reachable revocation list) does not fail the transfer by itself.
@@ -147,17 +170,21 @@ int CurlDownload(const std::wstring& url, const std::wstring& path, const CurlPr
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
 
+    const TransferLimits limits = CurrentTransferLimits();
+    TransferWatch watch(limits, SteadyMs());
     TransferState state;
     state.sink = &sink;
     state.cancelled = cancelled;
+    state.easy = handle;
+    state.watch = &watch;
     UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     state.file = file.get();
     // The downloaded file keeps the rights of its folder: it is not opened up to other users.
 
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    // libcurl's own following of Location answers is bounded too.
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 30L);
+    // libcurl's own following of Location answers is bounded like the engine's.
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(limits.redirectLimit));
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteToFile);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
@@ -171,15 +198,19 @@ int CurlDownload(const std::wstring& url, const std::wstring& path, const CurlPr
     if (!proxy.empty()) curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
 
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 10L);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, 600L);
+    // Connection bound; the answer and low-speed bounds are kept by the progress callback. No
+    // overall timeout: it would cut an honest download of a large package on a slow line.
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connectSeconds));
 
     long responseCode = 0;
     CURLcode result = curl_easy_perform(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &responseCode);
 
     std::string redirectUrl;
-    for (int attempt = 1; responseCode == kRedirectStatus && attempt <= kMaxRedirectAttempts; ++attempt) {
+    // A 302 that libcurl did not follow itself (it named no other place) is asked again; a
+    // transfer that failed (too many redirects, a broken bound) is not.
+    for (int attempt = 1; result == CURLE_OK && responseCode == kRedirectStatus && attempt <= kMaxRedirectAttempts;
+         ++attempt) {
         if (cancelled != nullptr && cancelled->load()) break;
         char* effective = nullptr;
         curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
@@ -196,6 +227,12 @@ int CurlDownload(const std::wstring& url, const std::wstring& path, const CurlPr
                  Utf8ToWide(redirectUrl).c_str(), static_cast<int>(responseCode));
     }
 
+    if (state.stopped != TransferVerdict::kWithin) {
+        LogDebug(L"Transfer stopped, %s: %s", watch.Describe(state.stopped).c_str(), url.c_str());
+    } else if (result == CURLE_TOO_MANY_REDIRECTS) {
+        LogDebug(L"Transfer stopped, more than %u redirects: %s", static_cast<unsigned>(limits.redirectLimit),
+                 url.c_str());
+    }
     if (result != CURLE_OK) {
         LogDebug(L"Failed on access: %s, status error:%d, error: %s, res: %d", url.c_str(), static_cast<int>(responseCode),
                  Utf8ToWide(curl_easy_strerror(result)).c_str(), static_cast<int>(result));

@@ -11,6 +11,7 @@
 #include "base/text_utils.h"
 #include "net/curl_download.h"
 #include "net/curl_proxy.h"
+#include "net/redirect_target.h"
 #include "net/file_writer.h"
 
 namespace orva {
@@ -22,6 +23,30 @@ constexpr DWORD kOptionSuppressServerAuth = 104;
 // The send error that means "revocation could not be checked": retried once ignoring only that.
 constexpr DWORD kErrorRevocationUnknown = 12057;
 
+// A text value of the answer's headers (first call for the size, then into a buffer of it).
+bool QueryText(HINTERNET handle, DWORD info, std::wstring& value) {
+    if (handle == nullptr) return false;
+    DWORD bytes = 0;
+    ::HttpQueryInfoW(handle, info, nullptr, &bytes, nullptr);
+    if (bytes == 0) return false;
+    std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 2, L'\0');
+    bytes += 2;
+    if (!::HttpQueryInfoW(handle, info, text.data(), &bytes, nullptr)) return false;
+    value.assign(text.data());
+    return true;
+}
+
+// Reads what has arrived, at most `capacity` bytes, waiting only for the first byte: a read of a
+// whole buffer would wait for all of it, and a slow line would show no progress to the
+// low-speed rule. `read` 0 with TRUE: the data has ended.
+BOOL ReadArrived(HINTERNET handle, void* buffer, DWORD capacity, DWORD& read) {
+    read = 0;
+    DWORD available = 0;
+    if (!::InternetQueryDataAvailable(handle, &available, 0, 0)) return FALSE;
+    if (available == 0) return TRUE;
+    return ::InternetReadFile(handle, buffer, available < capacity ? available : capacity, &read);
+}
+
 bool StillRunning(HANDLE thread) { return thread != nullptr && ::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; }
 
 HANDLE StartThread(unsigned(__stdcall* proc)(void*), void* argument) {
@@ -31,28 +56,22 @@ HANDLE StartThread(unsigned(__stdcall* proc)(void*), void* argument) {
 }  // namespace
 
 FCHttpRequest::FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& requestHeader)
-    : id(requestId), eventWindow(eventWnd), header(requestHeader), startTick(::GetTickCount()) {
+    : id(requestId),
+      eventWindow(eventWnd),
+      header(requestHeader),
+      startTick(::GetTickCount()),
+      limits_(CurrentTransferLimits()),
+      watch_(limits_, SteadyMs()) {
     if (header.target.fileHandle != nullptr) file_.store(header.target.fileHandle);
     header.target.fileHandle = INVALID_HANDLE_VALUE;
     // Split the URL: scheme, host, port, and the path with its query.
-    const DWORD capacity = static_cast<DWORD>(header.url.size() + 8);
-    std::vector<wchar_t> hostBuffer(capacity), pathBuffer(capacity), extraBuffer(capacity);
-    URL_COMPONENTSW parts = {};
-    parts.dwStructSize = sizeof(parts);
-    parts.lpszHostName = hostBuffer.data();
-    parts.dwHostNameLength = capacity;
-    parts.lpszUrlPath = pathBuffer.data();
-    parts.dwUrlPathLength = capacity;
-    parts.lpszExtraInfo = extraBuffer.data();
-    parts.dwExtraInfoLength = capacity;
-    if (::InternetCrackUrlW(header.url.c_str(), 0, 0, &parts)) {
-        scheme = parts.nScheme;
-        host.assign(hostBuffer.data(), parts.dwHostNameLength);
-        path.assign(pathBuffer.data(), parts.dwUrlPathLength);
-        path.append(extraBuffer.data(), parts.dwExtraInfoLength);
-        port = parts.nPort;
-    }
-    if (port == 0) port = scheme == INTERNET_SCHEME_HTTPS ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT;
+    UrlParts parts;
+    SplitUrl(header.url, parts);
+    scheme = parts.scheme;
+    host = parts.host;
+    path = parts.path;
+    port = parts.port;
+    hopVerb_ = header.verb;
 
     if (!header.proxyHost.empty()) {
         wchar_t proxy[512];
@@ -69,6 +88,15 @@ FCHttpRequest::FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& 
     if (session && !header.proxyPassword.empty()) {
         ::InternetSetOptionW(session.get(), INTERNET_OPTION_PROXY_PASSWORD, &header.proxyPassword[0],
                              static_cast<DWORD>(header.proxyPassword.size()));
+    }
+    if (session) {
+        // WinINet's own bounds: connecting, and as a last resort (the owner's tick applies the
+        // answer and low-speed bounds) every single wait for data.
+        DWORD connectMs = limits_.connectSeconds * 1000;
+        DWORD waitMs = (limits_.connectSeconds + limits_.headerSeconds + limits_.lowSpeedWindowSeconds) * 1000;
+        ::InternetSetOptionW(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof(connectMs));
+        ::InternetSetOptionW(session.get(), INTERNET_OPTION_SEND_TIMEOUT, &waitMs, sizeof(waitMs));
+        ::InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &waitMs, sizeof(waitMs));
     }
 
     connectSession_ = session.get();
@@ -124,7 +152,8 @@ void FCHttpRequest::OnConnected() {
     connectThread.reset();
     connection.reset(connectedHandle_.exchange(nullptr));
 
-    DWORD flags = header.openFlags;
+    // Redirects are followed by the transfer thread itself, which counts them.
+    DWORD flags = header.openFlags | INTERNET_FLAG_NO_AUTO_REDIRECT;
     if (scheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
     if (connection) {
         request.reset(::HttpOpenRequestW(connection.get(), VerbText(header.verb), path.c_str(), nullptr, nullptr,
@@ -149,13 +178,15 @@ DWORD FCHttpRequest::SendRequest() {
         range[63] = L'\0';
         headerText += range;
     }
-    void* body = header.postData.empty() ? nullptr : &header.postData[0];
-    const HINTERNET handle = request.get();
+    // A redirect that turned the verb into GET leaves the body behind.
+    const bool withBody = hopVerb_ == header.verb && !header.postData.empty();
+    void* body = withBody ? &header.postData[0] : nullptr;
+    const DWORD bodyBytes = withBody ? static_cast<DWORD>(header.postData.size()) : 0;
+    const HINTERNET handle = CurrentRequest();
     auto send = [&]() -> DWORD {
         if (aborted_) return ERROR_INTERNET_OPERATION_CANCELLED;
         const BOOL sent = ::HttpSendRequestW(handle, headerText.empty() ? nullptr : headerText.c_str(),
-                                             static_cast<DWORD>(headerText.size()), body,
-                                             static_cast<DWORD>(header.postData.size()));
+                                             static_cast<DWORD>(headerText.size()), body, bodyBytes);
         if (sent) return 0;
         const DWORD error = ::GetLastError();
         return error != 0 ? error : ERROR_INTERNET_INTERNAL_ERROR;
@@ -184,26 +215,85 @@ DWORD FCHttpRequest::SendRequest() {
 // The answer's status code, 0 when it has no status line. Under Wine, WinINet can report a
 // request as sent when the connection was reset before any answer came; there is no status code
 // then, and the send has failed as surely as when the call says so.
-DWORD FCHttpRequest::AnswerStatus() const {
+int FCHttpRequest::AnswerStatus() {
     DWORD status = 0;
     DWORD size = sizeof(status);
-    if (!::HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
+    if (!::HttpQueryInfoW(CurrentRequest(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
+                          nullptr)) {
         return 0;
     }
-    return status;
+    return static_cast<int>(status);
+}
+
+void* FCHttpRequest::CurrentRequest() {
+    std::lock_guard<std::mutex> lock(handleLock_);
+    return request.get();
+}
+
+bool FCHttpRequest::FollowRedirects(DWORD& error) {
+    std::wstring url = header.url;
+    for (DWORD hops = 0;;) {
+        const int status = AnswerStatus();
+        if (!IsFollowedRedirect(status)) return true;
+        std::wstring location, next;
+        QueryText(CurrentRequest(), HTTP_QUERY_LOCATION, location);
+        // Without a followable Location the redirect is the answer.
+        if (!ResolveRedirect(url, location, next)) return true;
+        if (++hops > limits_.redirectLimit) {
+            LogDebug(L"Transfer stopped, more than %u redirects: %s", static_cast<unsigned>(limits_.redirectLimit),
+                     header.url.c_str());
+            return false;
+        }
+        LogDebug(L"Redirect %u: %s", static_cast<unsigned>(hops), next.c_str());
+        if (!OpenHop(next, VerbAfterRedirect(status, hopVerb_))) return false;
+        url = next;
+        error = SendRequest();
+        if (error == 0 && AnswerStatus() == 0) {
+            error = ERROR_INTERNET_CONNECTION_RESET;
+            LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n", static_cast<int>(error));
+        }
+        if (error != 0) return true;
+    }
+}
+
+bool FCHttpRequest::OpenHop(const std::wstring& url, int verb) {
+    UrlParts parts;
+    if (!SplitUrl(url, parts)) return false;
+    DWORD flags = header.openFlags | INTERNET_FLAG_NO_AUTO_REDIRECT;
+    if (parts.scheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+    std::lock_guard<std::mutex> lock(handleLock_);
+    if (aborted_ || !session) return false;
+    request.reset();
+    connection.reset(::InternetConnectW(session.get(), parts.host.c_str(), parts.port, nullptr, nullptr,
+                                        INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection) return false;
+    request.reset(::HttpOpenRequestW(connection.get(), VerbText(verb), parts.path.c_str(), nullptr, nullptr, nullptr,
+                                     flags, 0));
+    if (!request) return false;
+    ::InternetSetOptionW(request.get(), kOptionSuppressServerAuth, nullptr, 0);
+    hopVerb_ = verb;
+    return true;
 }
 
 void FCHttpRequest::RunTransfer() {
     DWORD error = SendRequest();
-    const DWORD status = error == 0 ? AnswerStatus() : 0;
-    if (error == 0 && status == 0) {
+    if (error == 0 && AnswerStatus() == 0) {
         error = ERROR_INTERNET_CONNECTION_RESET;
         LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n", static_cast<int>(error));
     }
-    if (error != 0) {
+    // A redirect loop ends like a network failure: no answer, no body, and no fallback, which
+    // would only meet the same loop.
+    const bool followed = error != 0 || FollowRedirects(error);
+    int sending = kSending;
+    if (!followed) {
+        phase_.compare_exchange_strong(sending, kDone);
+    } else if (error != 0) {
         // The fallback can only fetch: a form post that could not be sent has failed.
-        if (!aborted_ && header.postData.empty()) RunFallback();
-    } else {
+        if (!aborted_ && header.postData.empty() && phase_.compare_exchange_strong(sending, kFallback)) {
+            RunFallback();
+        }
+    } else if (phase_.compare_exchange_strong(sending, kReading)) {
+        const int status = AnswerStatus();
         Notify(kEventHeaders);
         // Only a successful reply becomes the file's content; an error page never does.
         const HANDLE file = File();
@@ -212,6 +302,8 @@ void FCHttpRequest::RunTransfer() {
         } else {
             ReadLoop();
         }
+        int reading = kReading;
+        phase_.compare_exchange_strong(reading, kDone);
     }
     Notify(kEventFinished);
 }
@@ -230,7 +322,7 @@ void FCHttpRequest::RunFallback() {
 }
 
 void FCHttpRequest::ReadLoop() {
-    const HINTERNET handle = request.get();
+    const HINTERNET handle = CurrentRequest();
     std::vector<char> chunk(kReadChunkBytes);
     BOOL ok = FALSE;
     for (;;) {
@@ -239,7 +331,7 @@ void FCHttpRequest::ReadLoop() {
             break;
         }
         DWORD read = 0;
-        ok = ::InternetReadFile(handle, chunk.data(), kReadChunkBytes, &read);
+        ok = ReadArrived(handle, chunk.data(), kReadChunkBytes, read);
         if (!ok || read == 0) break;
         if (!buffer.Append(chunk.data(), read)) {
             ok = FALSE;
@@ -252,11 +344,10 @@ void FCHttpRequest::ReadLoop() {
 }
 
 // Reads the reply into the writer's slots, one read per slot, while the writer thread writes
-// the slots before it to the file. WinINet returns from a read only when the buffer it is given
-// is full or the data has ended, so every read is queued at once: what arrived before an abort
-// or a stall is in the file.
+// the slots before it to the file. Every read takes what has arrived (ReadArrived), so it is
+// queued at once: what arrived before an abort or a stall is in the file.
 void FCHttpRequest::StreamToFile() {
-    const HINTERNET handle = request.get();
+    const HINTERNET handle = CurrentRequest();
     const std::shared_ptr<ByteSink> sink = header.target.sink;
     inner::CFileWriter writer;
     if (!writer.Start([this, sink](const char* data, size_t size) { return WriteToFile(data, size, sink.get()); })) {
@@ -274,7 +365,7 @@ void FCHttpRequest::StreamToFile() {
             break;
         }
         DWORD read = 0;
-        ok = ::InternetReadFile(handle, slot, static_cast<DWORD>(inner::CFileWriter::kSlotBytes), &read);
+        ok = ReadArrived(handle, slot, static_cast<DWORD>(inner::CFileWriter::kSlotBytes), read);
         if (!ok || read == 0) break;
         received += read;
         writer.Commit(read);
@@ -303,16 +394,7 @@ bool FCHttpRequest::WriteToFile(const char* data, size_t size, ByteSink* sink) {
 void FCHttpRequest::QueryResponseInfo() {
     const HINTERNET handle = request.get();
     if (handle == nullptr) return;
-    auto query = [handle](DWORD info, std::wstring& value) -> bool {
-        DWORD bytes = 0;
-        ::HttpQueryInfoW(handle, info, nullptr, &bytes, nullptr);
-        if (bytes == 0) return false;
-        std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 2, L'\0');
-        bytes += 2;
-        if (!::HttpQueryInfoW(handle, info, text.data(), &bytes, nullptr)) return false;
-        value.assign(text.data());
-        return true;
-    };
+    auto query = [handle](DWORD info, std::wstring& value) { return QueryText(handle, info, value); };
     std::wstring text;
     if (query(HTTP_QUERY_STATUS_CODE, text)) response.statusCode = _wtoi(text.c_str());
     if (query(HTTP_QUERY_CONTENT_LENGTH, text)) response.contentLength = _wtoi64(text.c_str());
@@ -321,8 +403,26 @@ void FCHttpRequest::QueryResponseInfo() {
     query(HTTP_QUERY_RAW_HEADERS_CRLF, response.rawHeaders);
 }
 
+bool FCHttpRequest::CheckBounds(uint64_t nowMs) {
+    int phase = phase_.load();
+    if (phase != kSending && phase != kReading) return false;
+    if (phase == kReading && !watch_.headersIn()) {
+        watch_.HeadersArrived(nowMs, received);
+    } else if (phase == kReading && buffer.Size() >= kMaxBufferedBytes) {
+        // The read loop waits for the owner, not for the line.
+        watch_.RestartWindow(nowMs, received);
+    }
+    const TransferVerdict verdict = watch_.Check(nowMs, received);
+    if (verdict == TransferVerdict::kWithin || !phase_.compare_exchange_strong(phase, kStopped)) return false;
+    LogDebug(L"Transfer stopped, %s: %s", watch_.Describe(verdict).c_str(), header.url.c_str());
+    readOk = false;
+    Abort();
+    return true;
+}
+
 void FCHttpRequest::Abort() {
     aborted_ = true;
+    std::lock_guard<std::mutex> lock(handleLock_);
     if (StillRunning(transferThread.get())) {
         request.reset();
     } else if (StillRunning(connectThread.get())) {

@@ -6,11 +6,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
+#include "base/settings.h"
 #include "base/unique_handle.h"
 #include "net/receive_buffer.h"
 #include "net/request_header.h"
+#include "net/transfer_watch.h"
 
 namespace orva {
 
@@ -57,6 +60,10 @@ public:
     void OnConnected();       // event 0: open the request, start the transfer thread
     void QueryResponseInfo();  // event 1: fill `response`
     void Abort();              // close the handle the running thread is blocked on
+    // The time bounds at `nowMs` (owner's thread, from the manager's tick): true when this
+    // transfer broke one just now. It is then stopped like an aborted one, its read marked
+    // incomplete and no fallback started; the manager reports it finished.
+    bool CheckBounds(uint64_t nowMs);
     bool ThreadsRunning() const;
     // Handles of the worker threads that still run (for the manager's shutdown wait).
     void CollectRunningThreads(HANDLE* handles, size_t& count, size_t capacity) const;
@@ -87,8 +94,13 @@ private:
     static unsigned __stdcall TransferThreadProc(void* self);
     void RunConnect();
     void RunTransfer();
-    DWORD AnswerStatus() const;
+    int AnswerStatus();
+    void* CurrentRequest();  // the request handle of the current hop
     DWORD SendRequest();
+    // Follows the answer's redirects one hop at a time; false when the transfer must end as a
+    // network failure (too many hops, stopped meanwhile).
+    bool FollowRedirects(DWORD& error);
+    bool OpenHop(const std::wstring& url, int verb);
     void RunFallback();
     void ReadLoop();
     void StreamToFile();
@@ -98,6 +110,17 @@ private:
     // Set by Abort before any handle is closed: the worker threads stop touching handles and
     // an aborted transfer never starts the fallback.
     std::atomic<bool> aborted_{false};
+    // Guards `request` and `connection` while a redirect hop replaces them on the transfer
+    // thread and Abort closes them on the owner's thread.
+    std::mutex handleLock_;
+    // Where the transfer thread is; a broken time bound ends a sending or reading transfer only
+    // when it wins the change to kStopped, so that it never races the start of the fallback.
+    enum Phase : int { kSending, kReading, kFallback, kDone, kStopped };
+    std::atomic<int> phase_{kSending};
+    TransferLimits limits_;
+    TransferWatch watch_;
+    // Verb of the current hop (a redirect may turn a POST into a GET without its body).
+    int hopVerb_ = 0;
     // The session handle as the connect thread uses it (Abort may close `session` meanwhile).
     void* connectSession_ = nullptr;
     // The connection handle as the connect thread produced it, handed to `connection` on the

@@ -110,6 +110,7 @@ void FCHttpRequestManager::OnTransferEvent(int id, LPARAM event) {
 
 void FCHttpRequestManager::OnTimer(UINT_PTR timerId) {
     if (timerId == kCleanupTimerId) {
+        CheckTransferBounds();
         CollectFinished();
         return;
     }
@@ -119,6 +120,21 @@ void FCHttpRequestManager::OnTimer(UINT_PTR timerId) {
     if (request == nullptr) return;
     OnRequestTimeout(*request);
     DeleteRequest(id);
+}
+
+void FCHttpRequestManager::CheckTransferBounds() {
+    const uint64_t now = SteadyMs();
+    std::vector<int> stopped;
+    for (const auto& request : running_) {
+        if (request->CheckBounds(now)) stopped.push_back(request->id);
+    }
+    // A stopped transfer ends as one whose read broke off: the owner hears of it once, now.
+    for (int id : stopped) {
+        FCHttpRequest* request = FindRequest(id);
+        if (request == nullptr) continue;
+        OnRequestFinished(*request);
+        DeleteRequest(id);
+    }
 }
 
 void FCHttpRequestManager::CollectFinished() {

@@ -50,7 +50,8 @@ public:
 protected:
     // The response headers are in and `request.response` is filled.
     virtual void OnResponseHeaders(FCHttpRequest& request);
-    // The transfer thread has ended: success, error, or the fallback done (target mode 5).
+    // The transfer thread has ended: success, error, or the fallback done (target mode 5); or the
+    // transfer broke a time bound and was stopped (its read incomplete, no fallback).
     virtual void OnRequestFinished(FCHttpRequest& request);
     // The request's timeout passed; it is deleted right after this call.
     virtual void OnRequestTimeout(FCHttpRequest& request);
@@ -63,6 +64,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnTransferEvent(int id, LPARAM event);
     void OnTimer(UINT_PTR timerId);
+    // Stops the running transfers that broke a time bound (every cleanup tick).
+    void CheckTransferBounds();
     void CollectFinished();
 
     std::vector<std::unique_ptr<FCHttpRequest>> running_;

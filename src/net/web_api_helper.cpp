@@ -1,14 +1,19 @@
 #include "net/web_api_helper.h"
 
 #include <windows.h>
+#include <process.h>
 #include <versionhelpers.h>
 #include <winhttp.h>
 
+#include <memory>
 #include <vector>
 
 #include "base/installer_log.h"
+#include "base/settings.h"
 #include "base/unique_handle.h"
 #include "net/proxy_detection.h"
+#include "net/redirect_target.h"
+#include "net/transfer_watch.h"
 
 namespace orva {
 
@@ -20,6 +25,8 @@ namespace {
 constexpr wchar_t kAgent[] = L"Orva/1.0";
 // WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY (Windows 8.1 and later).
 constexpr DWORD kAccessAutomaticProxy = 4;
+// How often a waiting caller checks the time bounds of its request.
+constexpr DWORD kBoundCheckMs = 100;
 // TLS 1.0, 1.1 and 1.2, which Windows 7 and 8 do not all enable by default.
 constexpr DWORD kTlsProtocols = 0xA80;
 
@@ -34,6 +41,92 @@ void LogApiError(const wchar_t* api) {
     const DWORD error = ::GetLastError();
     LogDebug(L"Error %d in %s", static_cast<int>(error), api);
     ::SetLastError(error);
+}
+
+// One request as the worker thread runs it: what it sends, what it has seen so far (read by the
+// waiting caller for the time bounds) and what it got. Shared by the two threads; a caller that
+// gives up on a request leaves it to the worker, which frees it when it ends.
+struct SharedExchange {
+    std::wstring url;
+    std::string body;
+    std::wstring verb;
+    std::wstring extraHeaders;
+    TransferLimits limits;
+
+    std::atomic<bool> headersIn{false};
+    std::atomic<int64_t> received{0};
+    std::atomic<int> status{200};
+
+    bool ok = false;
+    int lastError = 0;
+    bool headersRead = false;
+    std::wstring responseHeaders;
+    std::string response;
+};
+
+// Steps from the send to the end of the body on an open request; false on a failure (logged,
+// with the thread's last error kept for the fail path).
+bool Exchange(HINTERNET request, SharedExchange& x) {
+    const std::string& body = x.body;
+    void* optional = body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data());
+    const DWORD bodyLength = static_cast<DWORD>(body.size());
+    if (!::WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, optional, bodyLength, bodyLength, 0)) {
+        LogApiError(L"WinHttpSendRequest");
+        return false;
+    }
+    if (!::WinHttpReceiveResponse(request, nullptr)) {
+        LogApiError(L"WinHttpReceiveResponse");
+        return false;
+    }
+    x.headersIn = true;
+
+    DWORD status = 0;
+    if (QueryStatus(request, status)) {
+        WebAPIHelper::httpStatusCode = static_cast<int>(status);
+        x.status = static_cast<int>(status);
+    }
+    if (status >= 500 && status <= 599) {
+        LogDebug(L"Server error responses, dwStatusCode:%d", static_cast<int>(status));
+        return false;
+    }
+    // WinHTTP follows redirects up to the limit and hands back the one it did not follow.
+    if (IsFollowedRedirect(static_cast<int>(status))) {
+        LogDebug(L"Transfer stopped, more than %u redirects: %s", static_cast<unsigned>(x.limits.redirectLimit),
+                 x.url.c_str());
+        ::SetLastError(ERROR_WINHTTP_REDIRECT_FAILED);
+        return false;
+    }
+
+    DWORD headerBytes = 0;
+    ::WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &headerBytes,
+                          WINHTTP_NO_HEADER_INDEX);
+    if (headerBytes > 0) {
+        std::vector<wchar_t> text(headerBytes / sizeof(wchar_t) + 1, L'\0');
+        if (::WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, text.data(),
+                                  &headerBytes, WINHTTP_NO_HEADER_INDEX)) {
+            x.responseHeaders.assign(text.data());
+            x.headersRead = true;
+        }
+    }
+
+    for (;;) {
+        DWORD available = 0;
+        if (!::WinHttpQueryDataAvailable(request, &available)) {
+            LogApiError(L"WinHttpQueryDataAvailable");
+            return false;
+        }
+        if (available == 0) break;
+        std::vector<char> chunk(static_cast<size_t>(available) + 1, '\0');
+        DWORD read = 0;
+        const BOOL ok = ::WinHttpReadData(request, chunk.data(), available, &read);
+        x.response.append(chunk.data(), read);
+        x.received += read;
+        if (!ok) {
+            LogApiError(L"WinHttpReadData");
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -57,10 +150,17 @@ bool ParseWebServiceUrl(const std::wstring& url, WebServiceTarget& target) {
     return true;
 }
 
-bool WebAPIHelper::Request(const std::wstring& url, const std::string& body, std::wstring& responseHeaders,
-                           std::string& response, const std::wstring& verb, const std::wstring& extraHeaders) {
-    lastErrorCode = 0;
-    httpStatusCode = 200;
+namespace {
+
+// The request itself, on the worker thread: every step and its log lines; the thread's own
+// request status ends in `x`.
+bool RunRequest(SharedExchange& x) {
+    using Status = WebAPIHelper;
+    Status::lastErrorCode = 0;
+    Status::httpStatusCode = 200;
+    const std::wstring& url = x.url;
+    const std::wstring& verb = x.verb;
+    const std::wstring& extraHeaders = x.extraHeaders;
 
     WebServiceTarget target;
     if (!ParseWebServiceUrl(url, target)) {
@@ -72,11 +172,11 @@ bool WebAPIHelper::Request(const std::wstring& url, const std::string& body, std
     UniqueWinHttp connection;
     UniqueWinHttp request;
     auto fail = [&]() {
-        lastErrorCode = static_cast<int>(::GetLastError());
+        Status::lastErrorCode = static_cast<int>(::GetLastError());
         DWORD status = 0;
-        if (request && QueryStatus(request.get(), status)) httpStatusCode = static_cast<int>(status);
-        LogDebug(L"WebAPIHelper::Request Error occurred, LastErrorCode:%d, dwStatusCode:%d", lastErrorCode.load(),
-                 httpStatusCode.load());
+        if (request && QueryStatus(request.get(), status)) Status::httpStatusCode = static_cast<int>(status);
+        LogDebug(L"WebAPIHelper::Request Error occurred, LastErrorCode:%d, dwStatusCode:%d",
+                 Status::lastErrorCode.load(), Status::httpStatusCode.load());
         return false;
     };
 
@@ -118,52 +218,78 @@ bool WebAPIHelper::Request(const std::wstring& url, const std::string& body, std
     const std::wstring headers = extraHeaders.empty() ? std::wstring(L"Content-Type: application/json") : extraHeaders;
     ::WinHttpAddRequestHeaders(request.get(), headers.c_str(), static_cast<DWORD>(-1), WINHTTP_ADDREQ_FLAG_ADD);
 
-    void* optional = body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data());
-    const DWORD bodyLength = static_cast<DWORD>(body.size());
-    if (!::WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, optional, bodyLength, bodyLength, 0)) {
-        LogApiError(L"WinHttpSendRequest");
-        return fail();
-    }
-    if (!::WinHttpReceiveResponse(request.get(), nullptr)) {
-        LogApiError(L"WinHttpReceiveResponse");
-        return fail();
-    }
+    // WinHTTP's own bounds for each wait; the caller keeps the answer and low-speed bounds.
+    const TransferLimits& limits = x.limits;
+    const int connectMs = static_cast<int>(limits.connectSeconds * 1000);
+    const int answerMs = static_cast<int>((limits.connectSeconds + limits.headerSeconds) * 1000);
+    ::WinHttpSetTimeouts(request.get(), connectMs, connectMs, answerMs, answerMs);
+    DWORD answerTimeout = static_cast<DWORD>(answerMs);
+    ::WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &answerTimeout, sizeof(answerTimeout));
+    DWORD redirectLimit = limits.redirectLimit;
+    ::WinHttpSetOption(request.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirectLimit,
+                       sizeof(redirectLimit));
 
-    DWORD status = 0;
-    if (QueryStatus(request.get(), status)) httpStatusCode = static_cast<int>(status);
-    if (status >= 500 && status <= 599) {
-        LogDebug(L"Server error responses, dwStatusCode:%d", static_cast<int>(status));
-        return fail();
-    }
-
-    DWORD headerBytes = 0;
-    ::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr,
-                          &headerBytes, WINHTTP_NO_HEADER_INDEX);
-    if (headerBytes > 0) {
-        std::vector<wchar_t> text(headerBytes / sizeof(wchar_t) + 1, L'\0');
-        if (::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX,
-                                  text.data(), &headerBytes, WINHTTP_NO_HEADER_INDEX)) {
-            responseHeaders.assign(text.data());
-        }
-    }
-
-    for (;;) {
-        DWORD available = 0;
-        if (!::WinHttpQueryDataAvailable(request.get(), &available)) {
-            LogApiError(L"WinHttpQueryDataAvailable");
-            return fail();
-        }
-        if (available == 0) break;
-        std::vector<char> chunk(static_cast<size_t>(available) + 1, '\0');
-        DWORD read = 0;
-        const BOOL ok = ::WinHttpReadData(request.get(), chunk.data(), available, &read);
-        response.append(chunk.data(), read);
-        if (!ok) {
-            LogApiError(L"WinHttpReadData");
-            return fail();
-        }
-    }
+    if (!Exchange(request.get(), x)) return fail();
     return true;
+}
+
+struct ExchangeStart {
+    std::shared_ptr<SharedExchange> exchange;
+};
+
+unsigned __stdcall ExchangeThreadProc(void* parameter) {
+    const std::unique_ptr<ExchangeStart> start(static_cast<ExchangeStart*>(parameter));
+    SharedExchange& x = *start->exchange;
+    x.ok = RunRequest(x);
+    x.lastError = WebAPIHelper::lastErrorCode;
+    x.status = WebAPIHelper::httpStatusCode.load();
+    return 0;
+}
+
+}  // namespace
+
+// The request runs on a worker thread while the caller keeps its time bounds: a blocked WinHTTP
+// call is not reliably ended by closing its handle, so a request that breaks a bound is left to
+// its thread, which ends on its own.
+bool WebAPIHelper::Request(const std::wstring& url, const std::string& body, std::wstring& responseHeaders,
+                           std::string& response, const std::wstring& verb, const std::wstring& extraHeaders) {
+    lastErrorCode = 0;
+    httpStatusCode = 200;
+    auto x = std::make_shared<SharedExchange>();
+    x->url = url;
+    x->body = body;
+    x->verb = verb;
+    x->extraHeaders = extraHeaders;
+    x->limits = CurrentTransferLimits();
+
+    auto start = std::make_unique<ExchangeStart>();
+    start->exchange = x;
+    UniqueHandle thread(reinterpret_cast<HANDLE>(::_beginthreadex(nullptr, 0, ExchangeThreadProc, start.get(), 0, nullptr)));
+    if (!thread) {
+        x->ok = RunRequest(*x);
+        x->lastError = lastErrorCode;
+        x->status = httpStatusCode.load();
+    } else {
+        start.release();  // the thread frees it
+        TransferWatch watch(x->limits, SteadyMs());
+        while (::WaitForSingleObject(thread.get(), kBoundCheckMs) == WAIT_TIMEOUT) {
+            const uint64_t now = SteadyMs();
+            if (x->headersIn && !watch.headersIn()) watch.HeadersArrived(now, x->received);
+            const TransferVerdict verdict = watch.Check(now, x->received);
+            if (verdict == TransferVerdict::kWithin) continue;
+            LogDebug(L"Transfer stopped, %s: %s", watch.Describe(verdict).c_str(), url.c_str());
+            lastErrorCode = ERROR_WINHTTP_TIMEOUT;
+            httpStatusCode = x->status.load();
+            LogDebug(L"WebAPIHelper::Request Error occurred, LastErrorCode:%d, dwStatusCode:%d", lastErrorCode.load(),
+                     httpStatusCode.load());
+            return false;
+        }
+    }
+    lastErrorCode = x->lastError;
+    httpStatusCode = x->status.load();
+    if (x->headersRead) responseHeaders = x->responseHeaders;
+    response += x->response;
+    return x->ok;
 }
 
 }  // namespace orva

@@ -47,6 +47,12 @@ A fault F is an object with any of:
     "rate": bytes_per_second send the body at that pace
     "stall_after": n         send n body bytes, then send nothing for "stall_seconds" (default
                              30, at most 120) and close
+    "drip": s                send the whole answer, status line and headers included, one byte
+                             every s seconds (for at most 120 seconds, then close)
+
+A connection that is never accepted: the "blackhole" port of /_control/info (its accept queue
+is full, so a connection attempt neither completes nor fails); a redirect loop: a fault with
+"status": 302 and a "location" naming the same path, with "repeat": true.
 """
 import argparse
 import email.utils
@@ -191,6 +197,34 @@ def parse_ticket(content_type, body):
     return parts
 
 
+class DripWriter:
+    """Stands in for a handler's wfile: every byte goes out on its own, `interval` seconds apart,
+    until `seconds` have passed; then the connection is given up."""
+
+    def __init__(self, raw, interval, seconds):
+        self.raw = raw
+        self.interval = interval
+        self.end = time.monotonic() + seconds
+        self.closed = False
+
+    def write(self, data):
+        for value in bytes(data):
+            if time.monotonic() >= self.end:
+                raise ConnectionAbortedError("drip time is over")
+            self.raw.write(bytes([value]))
+            self.raw.flush()
+            time.sleep(self.interval)
+        return len(data)
+
+    def flush(self):
+        if not self.raw.closed:
+            self.raw.flush()
+
+    def close(self):
+        self.closed = True
+        self.raw.close()
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "OrvaTestService/1.0"
@@ -252,6 +286,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             fault = fault.get("otherwise", {})
         if fault.get("drop"):
             return self.drop()
+        if fault.get("drip"):
+            self.close_connection = True
+            self.wfile = DripWriter(self.wfile, float(fault["drip"]), MAX_STALL_SECONDS)
         stall = min(float(fault.get("stall_before_headers", 0)), MAX_STALL_SECONDS)
         if stall > 0 and self.wait_for_close(stall):
             self.close_connection = True
@@ -347,7 +384,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         limit = end if cut is None else min(end, start + int(cut))
         corrupt = fault.get("corrupt_at")
         rate = fault.get("rate")
-        plain = cut is None and stall_after is None and corrupt is None and rate is None
+        plain = cut is None and stall_after is None and corrupt is None and rate is None and not fault.get("drip")
         if plain and fileobj is not None and self.server.scheme == "http":
             self.wfile.flush()
             self.connection.sendfile(fileobj, start, end - start)

@@ -1,0 +1,46 @@
+#include "net/transfer_watch.h"
+
+namespace orva {
+
+TransferWatch::TransferWatch(const TransferLimits& limits, uint64_t startMs) : limits_(limits), startMs_(startMs) {}
+
+void TransferWatch::HeadersArrived(uint64_t nowMs, int64_t received) {
+    headersIn_ = true;
+    RestartWindow(nowMs, received);
+}
+
+void TransferWatch::RestartWindow(uint64_t nowMs, int64_t received) {
+    windowStartMs_ = nowMs;
+    windowStartBytes_ = received;
+}
+
+TransferVerdict TransferWatch::Check(uint64_t nowMs, int64_t received) {
+    if (!headersIn_) {
+        const uint64_t answerMs = (uint64_t{limits_.connectSeconds} + limits_.headerSeconds) * 1000;
+        return nowMs - startMs_ >= answerMs ? TransferVerdict::kNoAnswer : TransferVerdict::kWithin;
+    }
+    const uint64_t windowMs = uint64_t{limits_.lowSpeedWindowSeconds} * 1000;
+    if (nowMs - windowStartMs_ < windowMs) return TransferVerdict::kWithin;
+    const int64_t needed = int64_t{limits_.lowSpeedBytesPerSecond} * limits_.lowSpeedWindowSeconds;
+    if (received - windowStartBytes_ < needed) return TransferVerdict::kTooSlow;
+    RestartWindow(nowMs, received);
+    return TransferVerdict::kWithin;
+}
+
+std::wstring TransferWatch::Describe(TransferVerdict verdict) const {
+    switch (verdict) {
+        case TransferVerdict::kNoAnswer:
+            return L"no answer within " + std::to_wstring(limits_.connectSeconds + limits_.headerSeconds) + L" s";
+        case TransferVerdict::kTooSlow:
+            return L"fewer than " +
+                   std::to_wstring(uint64_t{limits_.lowSpeedBytesPerSecond} * limits_.lowSpeedWindowSeconds) +
+                   L" bytes in " + std::to_wstring(limits_.lowSpeedWindowSeconds) + L" s";
+        case TransferVerdict::kWithin:
+            break;
+    }
+    return L"within bounds";
+}
+
+uint64_t SteadyMs() { return ::GetTickCount64(); }
+
+}  // namespace orva
