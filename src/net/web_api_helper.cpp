@@ -56,6 +56,8 @@ struct SharedExchange {
     std::atomic<bool> headersIn{false};
     std::atomic<int64_t> received{0};
     std::atomic<int> status{200};
+    // Set when the caller gave up on the request and has logged its end already.
+    std::atomic<bool> abandoned{false};
 
     bool ok = false;
     int lastError = 0;
@@ -175,8 +177,10 @@ bool RunRequest(SharedExchange& x) {
         Status::lastErrorCode = static_cast<int>(::GetLastError());
         DWORD status = 0;
         if (request && QueryStatus(request.get(), status)) Status::httpStatusCode = static_cast<int>(status);
-        LogDebug(L"WebAPIHelper::Request Error occurred, LastErrorCode:%d, dwStatusCode:%d",
-                 Status::lastErrorCode.load(), Status::httpStatusCode.load());
+        if (!x.abandoned) {
+            LogDebug(L"WebAPIHelper::Request Error occurred, LastErrorCode:%d, dwStatusCode:%d",
+                     Status::lastErrorCode.load(), Status::httpStatusCode.load());
+        }
         return false;
     };
 
@@ -218,13 +222,16 @@ bool RunRequest(SharedExchange& x) {
     const std::wstring headers = extraHeaders.empty() ? std::wstring(L"Content-Type: application/json") : extraHeaders;
     ::WinHttpAddRequestHeaders(request.get(), headers.c_str(), static_cast<DWORD>(-1), WINHTTP_ADDREQ_FLAG_ADD);
 
-    // WinHTTP's own bounds for each wait; the caller keeps the answer and low-speed bounds.
+    // WinHTTP's own bounds: connecting, and as a last resort every single wait for data; the
+    // waiting caller keeps the answer and low-speed bounds.
     const TransferLimits& limits = x.limits;
     const int connectMs = static_cast<int>(limits.connectSeconds * 1000);
-    const int answerMs = static_cast<int>((limits.connectSeconds + limits.headerSeconds) * 1000);
-    ::WinHttpSetTimeouts(request.get(), connectMs, connectMs, answerMs, answerMs);
-    DWORD answerTimeout = static_cast<DWORD>(answerMs);
-    ::WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &answerTimeout, sizeof(answerTimeout));
+    const int waitMs =
+        static_cast<int>((limits.connectSeconds + limits.headerSeconds + limits.lowSpeedWindowSeconds) * 1000);
+    ::WinHttpSetTimeouts(request.get(), connectMs, connectMs, waitMs, waitMs);
+    DWORD responseTimeout = static_cast<DWORD>(waitMs);
+    ::WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
+                       sizeof(responseTimeout));
     DWORD redirectLimit = limits.redirectLimit;
     ::WinHttpSetOption(request.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirectLimit,
                        sizeof(redirectLimit));
@@ -277,6 +284,7 @@ bool WebAPIHelper::Request(const std::wstring& url, const std::string& body, std
             if (x->headersIn && !watch.headersIn()) watch.HeadersArrived(now, x->received);
             const TransferVerdict verdict = watch.Check(now, x->received);
             if (verdict == TransferVerdict::kWithin) continue;
+            x->abandoned = true;
             LogDebug(L"Transfer stopped, %s: %s", watch.Describe(verdict).c_str(), url.c_str());
             lastErrorCode = ERROR_WINHTTP_TIMEOUT;
             httpStatusCode = x->status.load();
