@@ -98,6 +98,7 @@ INT_PTR CMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_STEP_BUILD_LIST: BuildList(); return TRUE;
         case WM_STEP_ERROR_PAGE: OnErrorPageStep(); return TRUE;
         case WM_STEP_REPORT: OnReportStep(); return TRUE;
+        case WM_REPORT_PACKED: OnReportPacked(lParam); return TRUE;
         case WM_REPORT_SENT:
         case WM_REPORT_FAILED: OnReportEnded(); return TRUE;
         case WM_SETTINGS_INI_READY: OnSettingsIniReady(); return TRUE;

@@ -201,6 +201,8 @@ private:
     // problem_report_step.cpp: the report form, the ticket post and the report result page.
     bool OnReportPageButton();
     void OnReportStep();
+    void OnReportPacked(LPARAM request);
+    void PostTicket(std::string body, std::wstring headers);
     void OnReportEnded();
     void OnRequestTimeout(FCHttpRequest& request) override;
 

@@ -28,5 +28,8 @@ constexpr UINT WM_SELFUPDATE_DOWNLOAD_FAILED = 0x901B;
 constexpr UINT WM_SET_PROGRESS = 0x901C;
 constexpr UINT WM_SELFUPDATE_CHECK_FAILED = 0x901D;
 constexpr UINT WM_SELFUPDATE_CHECK_DONE = 0x901E;
+// The problem report's worker has packed the logs and built the ticket request; lParam is a
+// TicketRequest* that the window takes over.
+constexpr UINT WM_REPORT_PACKED = 0x9020;
 
 }  // namespace orva

@@ -2,6 +2,10 @@
 // logs and posts the ticket, and the report result page.
 #include <windows.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "base/error_summary.h"
 #include "base/file_utils.h"
 #include "base/installer_log.h"
@@ -22,6 +26,22 @@ namespace {
 
 // A ticket that has not been answered by then counts as not sent.
 constexpr DWORD kTicketTimeoutMs = 120000;
+
+struct ReportPackStart {
+    HWND window = nullptr;
+    TicketInput input;
+};
+
+// Packs the logs and builds the ticket request off the window's thread, then hands the request
+// to the window (WM_REPORT_PACKED); a window that is gone by then gets nothing.
+DWORD WINAPI ReportPackThreadProc(LPVOID parameter) {
+    std::unique_ptr<ReportPackStart> start(static_cast<ReportPackStart*>(parameter));
+    auto request = std::make_unique<TicketRequest>(PrepareTicket(start->input));
+    if (::PostMessageW(start->window, WM_REPORT_PACKED, 0, reinterpret_cast<LPARAM>(request.get()))) {
+        request.release();  // the window owns it now
+    }
+    return 0;
+}
 
 std::wstring TempFolder() {
     wchar_t temp[MAX_PATH + 1] = {};
@@ -58,25 +78,42 @@ bool CMainDlg::OnReportPageButton() {
 
 void CMainDlg::OnReportStep() {
     TakeCurrentAction();
-    const ReportData& report = currentAction.report_data;
-
-    const std::wstring logFolder = LogFilePath().empty() ? workFolder : SplitParentLeaf(LogFilePath()).first;
-    const std::vector<std::wstring> files =
-        ReportLogFiles(prerequisiteFailed == 1, TempFolder(), LogFilePath(), IsmLogPath());
-    const std::wstring archive = CreateReportArchive(logFolder, files);
-
-    std::vector<TicketAttachment> attachments;
-    TicketAttachment attachment;
-    if (!archive.empty() && ReadTicketAttachment(archive, attachment)) {
-        attachments.push_back(std::move(attachment));
-    } else if (!archive.empty()) {
-        LogError(L"report archive could not be read, the ticket goes without it: %s", archive.c_str());
-    }
-
-    const std::vector<std::wstring> tags = Errors().Texts();
+    // The worker's copy of what it needs, made here on the window's thread.
+    auto start = std::make_unique<ReportPackStart>();
+    start->window = hwnd_;
+    TicketInput& input = start->input;
+    input.report = currentAction.report_data;
+    input.installId = Options().installerId;
+    input.tags = Errors().Texts();
     Errors().Clear();
-    const std::string body = TicketBody(report, Options().installerId, tags, attachments);
+    input.files = ReportLogFiles(prerequisiteFailed == 1, TempFolder(), LogFilePath(), IsmLogPath());
+    input.archiveFolder = LogFilePath().empty() ? workFolder : SplitParentLeaf(LogFilePath()).first;
+    input.address = TicketAddress(Settings().ticketOrigin);
+    input.credential = Settings().ticketCredential;
+    if (input.credential.empty() || !StartsWithNoCase(input.address, L"https://")) {
+        LogDebug(L"Ticket sent without the service credential (none configured, or the address is not https)");
+    }
+    LogDebug(L"Send report to %s, %u files to pack", input.address.c_str(), static_cast<unsigned>(input.files.size()));
+    reportSent = 0;
 
+    workerThread.reset(::CreateThread(nullptr, 0, ReportPackThreadProc, start.get(), 0, nullptr));
+    if (workerThread) {
+        start.release();  // the thread owns the record now
+        return;
+    }
+    LogError(L"CreateThread failed (%d), the report is packed here.", static_cast<int>(::GetLastError()));
+    TicketRequest request = PrepareTicket(start->input);
+    PostTicket(std::move(request.body), std::move(request.headers));
+}
+
+void CMainDlg::OnReportPacked(LPARAM lParam) {
+    std::unique_ptr<TicketRequest> request(reinterpret_cast<TicketRequest*>(lParam));
+    workerThread.reset();
+    if (request == nullptr || currentAction.type != kActionSendReport) return;
+    PostTicket(std::move(request->body), std::move(request->headers));
+}
+
+void CMainDlg::PostTicket(std::string body, std::wstring headers) {
     const std::wstring address = TicketAddress(Settings().ticketOrigin);
     DownloadTarget target;
     target.mode = kModeReportPost;
@@ -85,16 +122,10 @@ void CMainDlg::OnReportStep() {
     target.notify = 1;
     RequestHeader header = MakeRequestHeader(target, address);
     header.verb = 1;
-    header.postData = body;
-    header.headers = TicketHeaders(address, Settings().ticketCredential, body.size());
+    LogDebug(L"Ticket request: %u bytes", static_cast<unsigned>(body.size()));
+    header.postData = std::move(body);
+    header.headers = std::move(headers);
     header.timeoutMs = kTicketTimeoutMs;
-    if (Settings().ticketCredential.empty() || !StartsWithNoCase(address, L"https://")) {
-        LogDebug(L"Ticket sent without the service credential (none configured, or the address is not https)");
-    }
-
-    reportSent = 0;
-    LogDebug(L"Send report to %s, %u files packed, %u bytes", address.c_str(), static_cast<unsigned>(files.size()),
-             static_cast<unsigned>(body.size()));
     transferId = AddRequest(header);
     ::UpdateWindow(hwnd_);
 }

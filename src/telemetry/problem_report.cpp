@@ -188,4 +188,19 @@ std::wstring CreateReportArchive(const std::wstring& folder, const std::vector<s
     return path;
 }
 
+TicketRequest PrepareTicket(const TicketInput& input) {
+    std::vector<TicketAttachment> attachments;
+    const std::wstring archive = CreateReportArchive(input.archiveFolder, input.files);
+    TicketAttachment attachment;
+    if (!archive.empty() && ReadTicketAttachment(archive, attachment)) {
+        attachments.push_back(std::move(attachment));
+    } else if (!archive.empty()) {
+        LogError(L"report archive could not be read, the ticket goes without it: %s", archive.c_str());
+    }
+    TicketRequest request;
+    request.body = TicketBody(input.report, input.installId, input.tags, attachments);
+    request.headers = TicketHeaders(input.address, input.credential, request.body.size());
+    return request;
+}
+
 }  // namespace orva

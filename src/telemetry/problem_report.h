@@ -56,6 +56,28 @@ std::wstring TicketHeaders(const std::wstring& address, const std::string& crede
 // "<ticket origin>/api/v2/tickets".
 std::wstring TicketAddress(const std::wstring& origin);
 
+// What a ticket request is made of, taken on the window's thread.
+struct TicketInput {
+    ReportData report;
+    std::wstring installId;
+    std::vector<std::wstring> tags;   // the run's failure texts
+    std::vector<std::wstring> files;  // the logs to pack (ReportLogFiles)
+    std::wstring archiveFolder;
+    std::wstring address;             // TicketAddress
+    std::string credential;
+};
+
+// The request's body and extra header lines.
+struct TicketRequest {
+    std::string body;
+    std::wstring headers;
+};
+
+// Packs the logs into the archive (CreateReportArchive), reads it back as the attachment and
+// builds the body and the headers. A missing archive sends the ticket without attachment.
+// Packing large setup logs takes a while: the installer runs this on a worker thread.
+TicketRequest PrepareTicket(const TicketInput& input);
+
 // The files the archive packs, in order: the runtime setups' logs from the temporary folder
 // when a runtime prerequisite failed ("vcredist" first, then ".net"), the installer's log and
 // its "_ISM.Log" companion when it exists.

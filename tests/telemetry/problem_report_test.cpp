@@ -165,5 +165,33 @@ TEST(ProblemReport, ArchiveOfOpenLogsInOrder) {
     EXPECT_FALSE(ReadTicketAttachment(logs / L"missing.zip", attachment));
 }
 
+// The request the worker prepares: the archive as the last part under its bare name, the header's
+// length that of the body; without an archive the ticket still goes, only without attachment.
+TEST(ProblemReport, PreparedTicketCarriesTheArchiveOrGoesWithoutIt) {
+    test::ScratchFolder logs(L"report-prepared");
+    TicketInput input;
+    input.report = MakeReportData(L"e@x.de", L"s", L"m", L"n");
+    input.installId = L"kestrelapp2026";
+    input.files = {logs.Write(L"26_12_13_11-42AM.Log", "installer log")};
+    input.archiveFolder = logs.path();
+    input.address = L"https://support.example/api/v2/tickets";
+
+    const TicketRequest packed = PrepareTicket(input);
+    const std::string marker = "name=\"attachments[]\"; filename=\"";
+    const size_t start = packed.body.find(marker);
+    ASSERT_NE(start, std::string::npos);
+    const size_t from = start + marker.size();
+    const std::string fileName = packed.body.substr(from, packed.body.find('"', from) - from);
+    EXPECT_EQ(fileName.find('\\'), std::string::npos) << fileName;
+    EXPECT_TRUE(FileExists(logs / Utf8ToWide(fileName))) << "the archive stays in the log folder";
+    EXPECT_NE(packed.headers.find(L"Content-Length: " + std::to_wstring(packed.body.size()) + L"\r\n"),
+              std::wstring::npos);
+
+    input.archiveFolder = logs / L"no\\such\\folder";
+    const TicketRequest unpacked = PrepareTicket(input);
+    EXPECT_EQ(unpacked.body.find("attachments[]"), std::string::npos);
+    EXPECT_EQ(unpacked.body.substr(unpacked.body.size() - 46), "--------WebKitFormBoundaryTzEt4MkeuAmQznx1--\r\n");
+}
+
 }  // namespace
 }  // namespace orva
