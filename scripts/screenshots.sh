@@ -4,8 +4,11 @@
 #  - the welcome page in each of its 23 languages (<culture>.png). Each run is started with that
 #    language's LANG, which Wine takes as the user's UI language; the language choice is switched
 #    on for the runs ("SelectLanguage" in the test prefix, removed again at the end);
-#  - the windows that the process tests picture for review (tests named "...PicturedForReview"),
-#    against the local test service.
+#  - the windows that the tests picture for review (tests named "...PicturedForReview", and the
+#    custom selection test, which pictures the suite's welcome page with its "Installation
+#    Settings" and the settings dialog), against the local test service: among them
+#    welcome_suite.png, install_settings.png, install_settings_custom.png, welcome_update.png and
+#    welcome_uninstall.png.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVA_BUILD_DIR:-$root/build}"
@@ -65,8 +68,9 @@ export ORVA_INSTALLER_EXE="$build/OrvaInstaller.exe" ORVA_SOURCE_DIR="$root" ORV
 export ORVA_RELAUNCH_PROBE="$build/tests/orva_relaunch_probe.exe"
 (
   cd "$build"
-  for binary in tests/*_process_tests.exe; do
-    timeout 600 "$build/wine-run.sh" "$binary" --gtest_brief=1 "--gtest_filter=*PicturedForReview*" || failed=1
+  for binary in tests/*_process_tests.exe tests/flow_tests.exe; do
+    timeout 600 "$build/wine-run.sh" "$binary" --gtest_brief=1 \
+      "--gtest_filter=*PicturedForReview*:DemoSuite.TheCustomSelectionLeavesAnUntickedProductOutOfThePlan" || failed=1
   done
 )
 ls -1 "$out"/*.png

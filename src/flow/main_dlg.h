@@ -106,6 +106,32 @@ public:
     MainWindowControls controls;
     MainWindowFonts fonts;
 
+    // welcome_page.cpp: the welcome pages, the settings area and the folder choice.
+    // Shows the welcome page of the run's mode with every other page hidden.
+    void ResetPages();
+    void ShowInstallWelcome(bool show);
+    void ShowUninstallWelcome(bool show);
+    void ShowUpdateWelcome(bool show);
+    // Opens (expand) or closes the settings area below the licence box, growing or shrinking the
+    // window; asked to stay as it is, it refreshes the folder row and the free-space line.
+    void ToggleSettingsArea(bool expand);
+    // The folder choice ("..."): the shell's folder browser, then ApplyChosenFolder.
+    void OnBrowseFolder();
+    // A folder the user chose becomes the install folder when it is writable; otherwise message
+    // 384 says so and the folder stays. False when refused.
+    bool ApplyChosenFolder(const std::wstring& folder);
+    void OnInstallationSettings();
+    // A check box of the window was clicked: the window, not the box, turns its state; the
+    // licence box also enables the main button.
+    void OnCheckBoxClicked(int id);
+    // Background, separator and the frame of the folder row.
+    void PaintBackground(HDC dc);
+    // WM_CTLCOLORSTATIC of the window's statics: null when the control keeps its default.
+    HBRUSH ColourStatic(HDC dc, HWND control);
+    // The free-space line was last drawn red: less than 3 GiB are free on the folder's drive.
+    bool freeSpaceLow = false;
+    bool settingsExpanded = false;
+
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -212,31 +238,6 @@ private:
     // The language of the table path, the licence agreement and the line breaking of 1022.
     void ApplyLanguage(LANGID language);
 
-    // welcome_page.cpp: the welcome pages, the settings area and the folder choice.
-    // Shows the welcome page of the run's mode with every other page hidden.
-    void ResetPages();
-    void ShowInstallWelcome(bool show);
-    void ShowUninstallWelcome(bool show);
-    void ShowUpdateWelcome(bool show);
-    // Opens (expand) or closes the settings area below the licence box, growing or shrinking the
-    // window; asked to stay as it is, it refreshes the folder row and the free-space line.
-    void ToggleSettingsArea(bool expand);
-    // The folder choice ("..."): the shell's folder browser, then ApplyChosenFolder.
-    void OnBrowseFolder();
-    // A folder the user chose becomes the install folder when it is writable; otherwise message
-    // 384 says so and the folder stays. False when refused.
-    bool ApplyChosenFolder(const std::wstring& folder);
-    void OnInstallationSettings();
-    // A check box of the window was clicked: the window, not the box, turns its state; the
-    // licence box also enables the main button.
-    void OnCheckBoxClicked(int id);
-    // Background, separator and the frame of the folder row.
-    void PaintBackground(HDC dc);
-    // WM_CTLCOLORSTATIC of the window's statics: null when the control keeps its default.
-    HBRUSH ColourStatic(HDC dc, HWND control);
-    // The free-space line was last drawn red: less than 3 GiB are free on the folder's drive.
-    bool freeSpaceLow = false;
-    bool settingsExpanded = false;
 
     // hub_channel.cpp.
     BOOL OnCopyData(HWND sender, const COPYDATASTRUCT* data);

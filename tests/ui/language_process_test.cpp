@@ -154,6 +154,11 @@ TEST(LocalizedRuns, ChoosingAnotherLanguageInARunningWindowChangesTextsAndAgreem
     ASSERT_NE(run.window(), nullptr);
     EXPECT_TRUE(::IsWindowVisible(run.Control(IDC_LANGUAGE_COMBO)));
     ExpectCulture(run, *culture);
+    // The choice shows the language the window started in, not an empty box.
+    DWORD_PTR row = static_cast<DWORD_PTR>(CB_ERR);
+    ::SendMessageTimeoutW(run.Control(IDC_LANGUAGE_COMBO), CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, &row);
+    EXPECT_NE(static_cast<LRESULT>(row), CB_ERR);
+    EXPECT_FALSE(test::WindowText(run.Control(IDC_LANGUAGE_COMBO)).empty());
 
     run.Choose(kRussianRow);
     ExpectCulture(run, kRussian);
