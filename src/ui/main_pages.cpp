@@ -116,6 +116,8 @@ void MainPages::ShowUpdateWelcome(bool show) {
     ::SetWindowPos(::GetDlgItem(window_, IDC_INSTALL_BUTTON), nullptr, installButtonHome_.left, installButtonHome_.top,
                    0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetText(IDC_INSTALL_BUTTON, TableText(IDS_UPDATE_NOW));
+    // No agreement to accept on this page.
+    EnableButton(IDC_INSTALL_BUTTON);
 }
 
 void MainPages::ShowUninstallWelcome(bool show, const std::wstring& productName) {
@@ -140,6 +142,13 @@ void MainPages::ShowUninstallWelcome(bool show, const std::wstring& productName)
     ReplaceAll(title, L"[PRODUCTNAME]", productName);
     SetText(IDC_PAGE_TITLE, title);
     SetText(IDC_MAIN_TEXT, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT));
+    // Title and text below the header, as on the other pages.
+    AlignTexts(false);
+    const RECT titleBox = ChildRect(IDC_PAGE_TITLE), textBox = ChildRect(IDC_MAIN_TEXT);
+    const TextBlock block = PageTextBlock({client.right, client.bottom}, titleBox.bottom - titleBox.top,
+                                          textBox.bottom - textBox.top);
+    Place(IDC_PAGE_TITLE, block.title);
+    Place(IDC_MAIN_TEXT, block.text);
 }
 
 void MainPages::ShowProgress(const PageTexts& texts, const std::wstring& step) {

@@ -12,6 +12,8 @@ namespace {
 using UsageEvents = test::MainWindowFixture;
 
 TEST_F(UsageEvents, WelcomePagesAreCountedAndTheWindowsEndStopsTheTracker) {
+    // Every window destroyed by an earlier test stopped the process-wide tracker.
+    Tracker().stopped = false;
     const struct {
         const char* page;
         void (*show)(MainPages&);
