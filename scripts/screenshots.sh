@@ -7,8 +7,11 @@
 #  - the windows that the tests picture for review (tests named "...PicturedForReview", and the
 #    custom selection test, which pictures the suite's welcome page with its "Installation
 #    Settings" and the settings dialog), against the local test service: among them
-#    welcome_suite.png, install_settings.png, install_settings_custom.png, welcome_update.png and
-#    welcome_uninstall.png.
+#    welcome_suite.png, install_settings.png, install_settings_custom.png, welcome_update.png,
+#    welcome_uninstall.png, the self-update's pages, uninstall-progress.png, error.png, retry.png
+#    and learn-more.png;
+#  - the pages a person clicks through (tests named "APerson..."): welcome.png, progress.png,
+#    completed.png, uninstall-completed.png.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVA_BUILD_DIR:-$root/build}"
@@ -70,7 +73,8 @@ export ORVA_RELAUNCH_PROBE="$build/tests/orva_relaunch_probe.exe"
   cd "$build"
   for binary in tests/*_process_tests.exe tests/flow_tests.exe; do
     timeout 600 "$build/wine-run.sh" "$binary" --gtest_brief=1 \
-      "--gtest_filter=*PicturedForReview*:DemoSuite.TheCustomSelectionLeavesAnUntickedProductOutOfThePlan" || failed=1
+      "--gtest_filter=*PicturedForReview*:*APerson*:DemoSuite.TheCustomSelectionLeavesAnUntickedProductOutOfThePlan" ||
+      failed=1
   done
 )
 ls -1 "$out"/*.png

@@ -13,6 +13,7 @@
 #include "flow/hub_protocol.h"
 #include "flow/hub_messages.h"
 #include "flow/main_dlg.h"
+#include "flow/progress_page.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
 #include "net/http_request.h"
@@ -175,14 +176,10 @@ void CMainDlg::OnDownloadStep() {
     LogDebug(L"Download begin - File %s.\r\n", data.DisplayName.c_str());
     transferId = StartTransfer(target, data.URL, FILE_SHARE_READ);
 
-    std::wstring title = LoadResourceText(IDS_DOWNLOADING_CAPTION);
-    ReplaceAll(title, L"[PRODUCTNAME]", data.DisplayName);
-    std::wstring second;
-    if (data.SystemComponent) second = LoadResourceText(IDS_SYSTEM_COMPONENT_CAPTION);
-    if (data.OrvaComponent) second = LoadResourceText(IDS_ORVA_COMPONENT_CAPTION);
-    ReplaceAll(second, L"[PRODUCTNAME]", data.DisplayName);
-    pages.SetProgressCaptions(title, second);
-    pages.SetStepText(StepCounterText(StepKind::Download, LoadResourceText(IDS_DOWNLOADING_CAPTION), data.DisplayName));
+    // The page keeps its title; the step line names the product.
+    pages.SetStepText(StepCounterText(
+        StepKind::Download, StepTitle(IDS_DOWNLOADING_CAPTION, data.DisplayName, data.SystemComponent, data.OrvaComponent),
+        data.DisplayName));
     SetProgress(0);
 }
 

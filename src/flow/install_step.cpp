@@ -11,6 +11,7 @@
 #include "flow/install_progress.h"
 #include "flow/hub_protocol.h"
 #include "flow/main_dlg.h"
+#include "flow/progress_page.h"
 #include "flow/main_dlg_messages.h"
 #include "package/install_worker.h"
 #include "base/text_utils.h"
@@ -82,15 +83,11 @@ void CMainDlg::OnInstallStep() {
     StartWorker(data.InstallType == kInstallTypeZip ? UnzipThreadProc : InstallThreadProc);
     SetProgress(data.Downloaded ? 51 : 0);
 
-    std::wstring title = LoadResourceText(IDS_PROGRESS_CAPTION);
-    ReplaceAll(title, L"[PRODUCTNAME]", data.DisplayName);
-    if (LowerAscii(data.DisplayName) == L"orva hub") title += L" - " + LoadResourceText(IDS_HUB_DESCRIPTION);
-    std::wstring second;
-    if (currentAction.SystemComponent) second = LoadResourceText(IDS_SYSTEM_COMPONENT_CAPTION);
-    if (currentAction.OrvaComponent) second = LoadResourceText(IDS_ORVA_COMPONENT_CAPTION);
-    ReplaceAll(second, L"[PRODUCTNAME]", data.DisplayName);
-    pages.SetProgressCaptions(title, second);
-    pages.SetStepText(StepCounterText(StepKind::Install, LoadResourceText(IDS_PROGRESS_CAPTION), data.DisplayName));
+    // The page keeps its title; the step line names the product.
+    pages.SetStepText(StepCounterText(
+        StepKind::Install,
+        StepTitle(IDS_PROGRESS_CAPTION, data.DisplayName, currentAction.SystemComponent, currentAction.OrvaComponent),
+        data.DisplayName));
 
     installTimerPeriod_ = static_cast<UINT>(data.ProgressTimerMs);
     ::SetTimer(hwnd_, kInstallProgressTimer, installTimerPeriod_, nullptr);

@@ -32,4 +32,19 @@ ProgressPageTexts ProgressPageTextsFor(bool uninstallMode, int progressMode, boo
     return texts;
 }
 
+std::wstring StepTitle(unsigned int captionId, const std::wstring& displayName, bool systemComponent,
+                       bool orvaComponent) {
+    std::wstring name = displayName;
+    if (systemComponent || orvaComponent) {
+        name = LoadResourceText(systemComponent ? IDS_SYSTEM_COMPONENT_CAPTION : IDS_ORVA_COMPONENT_CAPTION);
+        ReplaceAll(name, L"[PRODUCTNAME]", displayName);
+    }
+    std::wstring title = LoadResourceText(captionId);
+    ReplaceAll(title, L"[PRODUCTNAME]", name);
+    if (captionId == IDS_PROGRESS_CAPTION && LowerAscii(displayName) == L"orva hub") {
+        title += L" - " + LoadResourceText(IDS_HUB_DESCRIPTION);
+    }
+    return title;
+}
+
 }  // namespace orva

@@ -19,4 +19,10 @@ struct ProgressPageTexts {
 ProgressPageTexts ProgressPageTextsFor(bool uninstallMode, int progressMode, bool hasLocalConfiguration,
                                        bool benchmarkProduct);
 
+// The step line's title of a download (147) or installation (148) of a product: the product's
+// name, put into 381 for a Windows system component or into 382 for one of the maker's shared
+// components; the hub's installation adds " - " and its description (386).
+std::wstring StepTitle(unsigned int captionId, const std::wstring& displayName, bool systemComponent,
+                       bool orvaComponent);
+
 }  // namespace orva

@@ -37,6 +37,8 @@ RECT Offset(RECT rect, int dx, int dy) {
 void MainPages::Attach(HWND window, MainWindowControls* controls) {
     window_ = window;
     controls_ = controls;
+    const RECT countdown = ChildRect(IDC_COUNTDOWN_TEXT);
+    countdownHeight_ = countdown.bottom - countdown.top;
     HWND button = ::GetDlgItem(window, IDC_INSTALL_BUTTON);
     if (button != nullptr && ::GetWindowRect(button, &installButtonHome_)) {
         ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&installButtonHome_), 2);
@@ -257,6 +259,18 @@ void MainPages::AlignTexts(bool centred) {
     controls_->mainText.alignment = centred ? 1 : 0;
 }
 
+int MainPages::LineHeight(int id) const {
+    HWND child = ::GetDlgItem(window_, id);
+    HDC dc = child != nullptr ? ::GetDC(child) : nullptr;
+    if (dc == nullptr) return 0;
+    HGDIOBJ previous = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics = {};
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(child, dc);
+    return metrics.tmHeight;
+}
+
 bool MainPages::Shown(int id) const {
     HWND child = ::GetDlgItem(window_, id);
     return child != nullptr && (::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
@@ -342,8 +356,9 @@ void MainPages::ApplyCompletedLayout() {
         const RECT r = ChildRect(id);
         return static_cast<int>(r.bottom - r.top);
     };
-    // The text takes the height it needs and is centred at the width it needs: a text without a
-    // link is laid out from the left by the hyperlink control.
+    // The text takes the height it needs. One line is centred at the width it needs (the
+    // hyperlink control lays a text without a link out from the left); a text that wraps is
+    // left-aligned over the column, as the control continues a wrapped line from the left.
     const int columnWidth = client.cx - 2 * (client.cx * 3 / 64);
     SIZE text = {columnWidth, height(IDC_MAIN_TEXT)};
     if (controls_ != nullptr) {
@@ -353,12 +368,14 @@ void MainPages::ApplyCompletedLayout() {
         Place(IDC_MAIN_TEXT, full);
         SIZE ideal = {};
         if (controls_->mainText.GetIdealSize(&ideal) && ideal.cy > 0) {
-            text = {std::min<LONG>(ideal.cx + 2, columnWidth), ideal.cy};
+            const bool oneLine = ideal.cy < 2 * LineHeight(IDC_MAIN_TEXT);
+            controls_->mainText.alignment = oneLine ? 1 : 0;
+            text = {oneLine ? std::min<LONG>(ideal.cx + 2, columnWidth) : columnWidth, ideal.cy};
         }
     }
     CompletedLayout layout = CompletedPageLayout(
         client, mark.top, countdown ? mark.top : mark.bottom, height(IDC_PAGE_TITLE), text.cy,
-        countdown ? height(IDC_COUNTDOWN_TEXT) : 0, SIZE{button.right - button.left, button.bottom - button.top},
+        countdown ? countdownHeight_ : 0, SIZE{button.right - button.left, button.bottom - button.top},
         height(IDC_BENCHMARK_LINK));
     layout.text.left = (client.cx - text.cx) / 2;
     layout.text.right = layout.text.left + text.cx;

@@ -122,11 +122,15 @@ private:
     RECT ChildRect(int id) const;
     // The control's own visible style, whether or not the window is shown.
     bool Shown(int id) const;
+    // The height of a line of text in the control's font.
+    int LineHeight(int id) const;
     void Place(int id, const RECT& rect);
 
     HWND window_ = nullptr;
     MainWindowControls* controls_ = nullptr;
     PageState state_;
+    // The countdown line's height in the template; the completed page gives it room when shown.
+    int countdownHeight_ = 0;
     RECT installButtonHome_ = {};
     void (*leaveInstallWelcome_)(void* context) = nullptr;
     void* leaveContext_ = nullptr;

@@ -219,9 +219,6 @@ TEST_F(WindowPages, CompletedPageCentresItsColumnUnderTheSuccessMarkAndOffersThe
     EXPECT_NE(headerPixel, kPageBackground);
     EXPECT_NE(markPixel, kPageBackground);
     EXPECT_EQ(pixels.At(5, HeaderHeight(pixels.width) + 5), kPageBackground);
-    if (!test::ScreenshotFolder().empty()) {
-        test::SavePng(pixels, test::ScreenshotFolder() + L"\\completed-in-process.png");
-    }
 }
 
 TEST_F(WindowPages, HeaderFollowsTheModeAndThePage) {
@@ -327,9 +324,6 @@ TEST_F(WindowPages, LearnMoreOpensTheStatisticsDialogOnTheWelcomePagesOnly) {
                 if (window == dialog_.hwnd() || ::GetDlgItem(window, IDC_PRIVACY_BUTTON) == nullptr) continue;
                 opened = true;
                 okText = test::WindowText(::GetDlgItem(window, IDOK));
-                if (!test::ScreenshotFolder().empty()) {
-                    test::SaveWindowPng(window, test::ScreenshotFolder() + L"\\learn-more.png");
-                }
                 test::ClickButton(window, IDC_PRIVACY_BUTTON);
                 test::ClickButton(window, IDOK);
                 return;
@@ -360,6 +354,71 @@ TEST_F(WindowPages, LearnMoreOpensTheStatisticsDialogOnTheWelcomePagesOnly) {
     ::SendMessageW(dialog_.hwnd(), WM_COMMAND, IDC_LEARN_MORE, 0);
     idle.join();
     EXPECT_FALSE(opened.load()) << "not from the progress page";
+}
+
+// Pictures for review (scripts/screenshots.sh): the uninstall progress page, the error page, the
+// retry dialog of a failed installation and the statistics information dialog.
+TEST_F(WindowPages, PagesAndDialogsArePicturedForReview) {
+    const std::wstring folder = test::ScreenshotFolder();
+    if (folder.empty()) GTEST_SKIP() << "scripts/screenshots.sh asks for the pictures";
+    const auto save = [&](HWND window, const wchar_t* name) {
+        EXPECT_TRUE(test::SaveWindowPng(window, folder + L"\\" + name + L".png")) << WideToUtf8(name);
+    };
+    ::ShowWindow(dialog_.hwnd(), SW_SHOWNOACTIVATE);
+
+    Options().uninstallMode = 1;
+    const ProgressPageTexts uninstalling = ProgressPageTextsFor(true, kProgressIdle, true, false);
+    dialog_.pages.ShowProgress({uninstalling.title, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT), L""},
+                               L"(1/2) Uninstall Orva Music Studio");
+    dialog_.SetProgress(40);
+    Drain();
+    save(dialog_.hwnd(), L"uninstall-progress");
+    Options().uninstallMode = 0;
+
+    // A failed installation: the retry dialog counts down on its Retry button.
+    dialog_.pages.ShowProgress({LoadResourceText(IDS_PROGRESS_CAPTION), LoadResourceText(IDS_PLEASE_WAIT_TEXT), L""},
+                               L"(1/2) Installing Orva Music Studio...");
+    std::thread retry([&] {
+        for (int tries = 0; tries < 50; ++tries) {
+            for (HWND window : test::FindWindows({::GetCurrentProcessId(), L"Orva Installer", L"#32770", true})) {
+                if (window == dialog_.hwnd()) continue;
+                ::Sleep(1500);
+                save(window, L"retry");
+                test::ClickButton(window, IDCANCEL);
+                return;
+            }
+            ::Sleep(100);
+        }
+    });
+    Action failing = test::MakeStep(kActionInstallPackage, L"studio", L"Orva Music Studio");
+    failing.install_data.InstallType = kInstallTypeSetupProgram;
+    dialog_.currentAction = failing;
+    dialog_.SetProgress(100);
+    ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, 0, 1603);
+    retry.join();
+    Drain();
+
+    dialog_.setupValues.productName = L"Orva Demo Suite";
+    ::SendMessageW(dialog_.hwnd(), WM_STEP_ERROR_PAGE, 0, 0);
+    Drain();
+    save(dialog_.hwnd(), L"error");
+
+    dialog_.pages.ShowInstallWelcome(true);
+    std::thread learnMore([&] {
+        for (int tries = 0; tries < 50; ++tries) {
+            for (HWND window : test::FindWindows({::GetCurrentProcessId(), L"Orva Installer", L"#32770", true})) {
+                if (::GetDlgItem(window, IDC_PRIVACY_BUTTON) == nullptr) continue;
+                ::Sleep(300);
+                save(window, L"learn-more");
+                test::ClickButton(window, IDOK);
+                return;
+            }
+            ::Sleep(100);
+        }
+    });
+    ::SendMessageW(dialog_.hwnd(), WM_COMMAND, IDC_LEARN_MORE, 0);
+    learnMore.join();
+    ::ShowWindow(dialog_.hwnd(), SW_HIDE);
 }
 
 }  // namespace
