@@ -34,7 +34,7 @@ bool PlanRuntime(const ItemMap& item, bool x86, const PlanContext& context, Acti
         LogMissingEssentials(item, RuntimeRequiredKeys());
         return false;
     }
-    if (!HasPlainFileName(item)) return false;
+    if (!HasPlainFileName(item, context)) return false;
     const RuntimePresence presence = CheckRuntimePresence(item, x86);
     if (presence.missing) {
         Append(actions, GetPreRequestActon(item, presence.repairParameter, false, context));
@@ -52,7 +52,7 @@ bool PlanDotNet(const ItemMap& item, const PlanContext& context, ActionList& act
         LogMissingEssentials(item, HubDotNetRequiredKeys());
         return false;
     }
-    if (!HasPlainFileName(item)) return false;
+    if (!HasPlainFileName(item, context)) return false;
     if (!CheckDotNetRelease(ItemValue(item, L"checkreg"), ItemValue(item, L"minversion"))) {
         Append(actions, GetPreRequestActon(item, std::wstring(), false, context));
     } else if (context.daemon) {
@@ -66,7 +66,7 @@ bool PlanProduct(const ItemMap& item, const PlanContext& context, ActionList& ac
         LogMissingEssentials(item, ProductRequiredKeys());
         return false;
     }
-    if (!HasPlainFileName(item)) return false;
+    if (!HasPlainFileName(item, context)) return false;
     const std::wstring fileName = ItemValue(item, L"filename");
     if (IsSetupProgramFile(fileName)) {
         Append(actions, GetMSIAction(item, context));

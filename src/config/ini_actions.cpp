@@ -116,7 +116,7 @@ ActionList BuildActionsFromIni(const std::wstring& iniPath, const PlanContext& c
             LogMissingEssentials(item, RuntimeRequiredKeys());
             return ConfigurationError();
         }
-        if (!HasPlainFileName(item)) return ConfigurationError();
+        if (!HasPlainFileName(item, context)) return ConfigurationError();
         const RuntimePresence presence = CheckRuntimePresence(item, !x64);
         if (presence.missing) Append(actions, GetPreRequestActon(item, presence.repairParameter, false, context));
     }
@@ -131,7 +131,7 @@ ActionList BuildActionsFromIni(const std::wstring& iniPath, const PlanContext& c
             LogMissingEssentials(item, DotNetRequiredKeys());
             return ConfigurationError();
         }
-        if (!HasPlainFileName(item)) return ConfigurationError();
+        if (!HasPlainFileName(item, context)) return ConfigurationError();
         if (!CheckDotNetRelease(ItemValue(item, L"checkreg"), ItemValue(item, L"minversion"))) {
             Append(actions, GetPreRequestActon(item, std::wstring(), false, context));
         }
@@ -149,7 +149,7 @@ ActionList BuildActionsFromIni(const std::wstring& iniPath, const PlanContext& c
             LogMissingEssentials(item, ProductRequiredKeys());
             return ConfigurationError();
         }
-        if (!HasPlainFileName(item)) return ConfigurationError();
+        if (!HasPlainFileName(item, context)) return ConfigurationError();
         const std::wstring fileName = ItemValue(item, L"filename");
         ActionList produced;
         if (IsSetupProgramFile(fileName)) {

@@ -1,5 +1,6 @@
 #include "config/required_keys.h"
 
+#include "base/file_utils.h"
 #include "base/installer_log.h"
 #include "base/outside_text.h"
 #include "config/item_values.h"
@@ -41,16 +42,27 @@ const RequiredKeys& ProductRequiredKeys() {
     return keys;
 }
 
+namespace {
+
+// A required key is there when the item has it; an empty "url" names nothing to fetch or run and
+// counts as missing.
+bool Present(const ItemMap& item, const wchar_t* key) {
+    if (!HasKey(item, key)) return false;
+    return std::wstring(key) != L"url" || !ItemValue(item, key).empty();
+}
+
+}  // namespace
+
 bool HasRequiredKeys(const ItemMap& item, const RequiredKeys& keys) {
     for (const RequiredKey& required : keys) {
-        if (!HasKey(item, required.key)) return false;
+        if (!Present(item, required.key)) return false;
     }
     return true;
 }
 
 void LogMissingEssentials(const ItemMap& item, const RequiredKeys& keys) {
     std::vector<const wchar_t*> texts;
-    for (const RequiredKey& required : keys) texts.push_back(HasKey(item, required.key) ? L"" : required.missingText);
+    for (const RequiredKey& required : keys) texts.push_back(Present(item, required.key) ? L"" : required.missingText);
     if (texts.size() == 5) {
         LogError(L"essencial elements missing- %s %s %s %s %s", texts[0], texts[1], texts[2], texts[3], texts[4]);
     } else if (texts.size() == 6) {
@@ -59,11 +71,21 @@ void LogMissingEssentials(const ItemMap& item, const RequiredKeys& keys) {
     }
 }
 
-bool HasPlainFileName(const ItemMap& item) {
+bool HasPlainFileName(const ItemMap& item, const PlanContext& context) {
     const std::wstring name = ItemValue(item, L"filename");
-    const bool plain = IsPlainName(name);
-    if (!plain) LogError(L"unsafe file name: %s", name.c_str());
-    return plain;
+    if (!IsPlainName(name)) {
+        LogError(L"unsafe file name: %s", name.c_str());
+        return false;
+    }
+    // A path that does not fit its buffer stays the folder alone: the download and the install
+    // step would then use the folder instead of the file.
+    for (const std::wstring* folder : {&context.workFolder, &context.localConfigFolder}) {
+        if (!folder->empty() && PathJoin(*folder, name).size() <= folder->size()) {
+            LogError(L"file name too long for its folder: %s", name.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool IsSetupProgramFile(const std::wstring& fileName) {

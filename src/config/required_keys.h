@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/action.h"
+#include "config/plan_context.h"
 
 namespace orva {
 
@@ -22,6 +23,7 @@ const RequiredKeys& DotNetRequiredKeys();       // ... minversion checkreg (conf
 const RequiredKeys& HubDotNetRequiredKeys();    // ... checkreg (hub description)
 const RequiredKeys& ProductRequiredKeys();      // filename url uninstallid displayname mainfile
 
+// An empty "url" counts as missing.
 bool HasRequiredKeys(const ItemMap& item, const RequiredKeys& keys);
 
 // "essencial elements missing- %s %s %s %s %s" (five keys) or with a sixth "%s", at level Error.
@@ -29,8 +31,10 @@ void LogMissingEssentials(const ItemMap& item, const RequiredKeys& keys);
 
 // The item's "filename" names a file inside the work folder or the local configuration folder,
 // so it must be a plain name: not empty, no folder separators, no drive, not "." or "..". A name
-// that would lead out of those folders logs "unsafe file name: %s" at level Error.
-bool HasPlainFileName(const ItemMap& item);
+// that would lead out of those folders logs "unsafe file name: %s" at level Error; one whose
+// path would not fit in a path buffer of either folder logs "file name too long for its folder:
+// %s".
+bool HasPlainFileName(const ItemMap& item, const PlanContext& context);
 
 // "ab.MSI" ends with "msi": the package kind follows from the end of the name, letter case
 // ignored, dot or not.

@@ -155,6 +155,11 @@ TEST_F(HubPlan, MissingKeysRefuseTheDescription) {
          {L"essencial elements missing-   uninstallid   "}},
         {"unsafe file name", LR"({"uninstallid":"X","filename":"..\\x.zip","url":"u","displayname":"X","mainfile":"x"})",
          {L"unsafe file name: ..\\x.zip"}},
+        {"product with an empty url", LR"({"uninstallid":"X","filename":"x.zip","url":"","displayname":"X","mainfile":"x"})",
+         {L"essencial elements missing-  url    "}},
+        {"file name too long for a path", LR"({"uninstallid":"X","filename":")" + std::wstring(250, L'x') +
+                                              LR"(.zip","url":"u","displayname":"X","mainfile":"x"})",
+         {L"file name too long for its folder: xxxx"}},
     };
     for (const auto& c : cases) {
         for (bool daemon : {false, true}) {
