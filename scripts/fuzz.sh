@@ -25,6 +25,7 @@ bash "$root/scripts/build.sh"
 orva_wine_session_open "$build" "$build/wineprefix"
 
 winpath() { echo "Z:$1" | tr '/' '\\'; }
+count_findings() { { find "$root/tests/fuzz/corpus/$1" -type f 2>/dev/null || true; } | wc -l; }
 exe="$build/tools/fuzz/orva_fuzz.exe"
 seeds="$(winpath "$root/tools/fuzz/seeds")"
 corpus="$(winpath "$root/tests/fuzz/corpus")"
@@ -38,7 +39,7 @@ for parser in "${parsers[@]}"; do
     zip) chunk=5000 ;;
     *) chunk=50000 ;;
   esac
-  before=$(ls "$root/tests/fuzz/corpus/$parser" 2>/dev/null | wc -l)
+  before=$(count_findings "$parser")
   done_inputs=0
   crashes=0
   start=$(date +%s)
@@ -63,7 +64,7 @@ for parser in "${parsers[@]}"; do
     : "$code"
   done
   elapsed=$(( $(date +%s) - start ))
-  after=$(ls "$root/tests/fuzz/corpus/$parser" 2>/dev/null | wc -l)
+  after=$(count_findings "$parser")
   rate=$(( elapsed > 0 ? done_inputs / elapsed : done_inputs ))
   printf '%-12s inputs %10d  seconds %6d  rate %7d/s  new findings %d  crashed processes %d\n' \
     "$parser" "$done_inputs" "$elapsed" "$rate" $(( after - before )) "$crashes" | tee -a "$summary"
