@@ -14,7 +14,8 @@
 #                                          iowin32), against Debian's target zlib (libz.a)
 #   lib/libcurl.a, include/curl/*.h        static libcurl: HTTP and HTTPS only, Schannel TLS;
 #                                          consumers define CURL_STATICLIB
-#   bin/7z.dll                             Format7zF bundle, no RAR, only system DLL imports
+#   bin/7z.dll                             the 7z and zip formats with the methods a package can use
+#                                          (a bundle of Format7zF's sources), only system DLL imports
 #   lib/libgtest*.a, lib/libgmock*.a       GoogleTest/GoogleMock from /usr/src/googletest
 #   orva-third-party.cmake                 versions and link data, read by cmake/ThirdParty.cmake
 #   versions.txt, share/licenses/          record of what was built, Debian copyright files
@@ -238,7 +239,7 @@ mz_obj=$work/minizip-obj
 mkdir -p "$mz_obj" "$prefix/include/minizip"
 mz_objects=()
 for f in ioapi unzip zip iowin32 mztools; do
-  run "$cc" -O2 -DNDEBUG -Wall -c "$mz_src/$f.c" -o "$mz_obj/$f.o"
+  run "$cc" -O2 -DNDEBUG -Wall -ffunction-sections -fdata-sections -c "$mz_src/$f.c" -o "$mz_obj/$f.o"
   mz_objects+=("$mz_obj/$f.o")
 done
 run "$ar" rcs "$prefix/lib/libminizip.a" "${mz_objects[@]}"
@@ -251,6 +252,7 @@ section "libcurl $ORVA_TP_CURL_VERSION"
 run cmake -S "$work/curl" -B "$work/curl-build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
   -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG -ffunction-sections -fdata-sections" \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DBUILD_SHARED_LIBS=OFF \
   -DBUILD_CURL_EXE=OFF \
@@ -305,15 +307,49 @@ run cmake --install "$work/googletest-build"
 # ---------------------------------------------------------------------------------------------
 section "7z.dll $ORVA_TP_7ZIP_VERSION"
 sz_obj=$work/7z-obj
+# The installer opens 7z and zip archives only: a bundle of its own takes Format7zF's source lists
+# and keeps the 7z and zip formats with the methods a package can use (LZMA, LZMA2, PPMd, BZip2,
+# Deflate, Deflate64, the BCJ filters, AES) and what the zip format's own code refers to; the other
+# formats, their methods and the hash functions registered for a host program are left out, as is
+# the icon resource. Optimised for size, unreferenced sections dropped.
+sz_bundle=$work/7zip/CPP/7zip/Bundles/FormatOrva
+mkdir -p "$sz_bundle"
+cp "$work/7zip/CPP/7zip/Bundles/Format7zF/StdAfx.h" "$work/7zip/CPP/7zip/Bundles/Format7zF/StdAfx.cpp" "$sz_bundle/"
+cat >"$sz_bundle/makefile.gcc" <<'MAKEFILE'
+PROG = 7z
+DEF_FILE = ../../Archive/Archive2.def
+include ../Format7zF/Arc_gcc.mak
+AR_OBJS := $O/DeflateProps.o
+CAB_OBJS :=
+CHM_OBJS :=
+ISO_OBJS :=
+NSIS_OBJS :=
+RAR_OBJS :=
+TAR_OBJS :=
+UDF_OBJS :=
+WIM_OBJS :=
+COMPRESS_OBJS := $(filter-out $O/ByteSwap.o $O/DeltaFilter.o $O/LzhDecoder.o $O/LzmsDecoder.o \
+  $O/LzxDecoder.o $O/QuantumDecoder.o $O/XpressDecoder.o $O/ZlibDecoder.o $O/ZlibEncoder.o \
+  $O/ZDecoder.o, $(COMPRESS_OBJS))
+COMMON_OBJS := $(filter-out $O/Md5Reg.o $O/MyXml.o $O/Sha1Reg.o $O/Sha256Reg.o $O/Sha3Reg.o \
+  $O/Sha512Reg.o $O/Xxh64Reg.o $O/XzCrc64Reg.o, $(COMMON_OBJS))
+LOCAL_FLAGS = -DZ7_EXTERNAL_CODECS $(LOCAL_FLAGS_ST)
+OBJS = $(LZMA_DEC_OPT_OBJS) $(C_OBJS) $(MT_OBJS) $(COMMON_OBJS) $(WIN_OBJS) $(7ZIP_COMMON_OBJS) \
+  $(AR_OBJS) $(AR_COMMON_OBJS) $(7Z_OBJS) $(ZIP_OBJS) $(COMPRESS_OBJS) $(CRYPTO_OBJS) \
+  $O/ArchiveExports.o $O/DllExports2.o $O/CodecExports.o
+include ../../7zip_gcc.mak
+MAKEFILE
 # Debian's source has no RAR code (dfsg): DISABLE_RAR=1. No asm (USE_ASM empty, from var_gcc.mak).
 # -static (added by the makefile for MinGW) plus -static-libgcc/-static-libstdc++ puts libgcc,
 # libstdc++ and winpthread into the DLL.
-run make -C "$work/7zip/CPP/7zip/Bundles/Format7zF" -f ../../cmpl_gcc.mak -j "$jobs" \
+run make -C "$sz_bundle" -f ../../cmpl_gcc.mak -j "$jobs" \
   IS_MINGW=1 DISABLE_RAR=1 O="$sz_obj" \
   CROSS_COMPILE="$triple-" CC="$cc" CXX="$cxx" RC="$windres" \
   MY_MKDIR="mkdir -p" RM="rm -f" \
   CFLAGS_WARN_WALL="-Wall -Wextra" \
-  LDFLAGS_STATIC_3="-static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup -Wl,--no-insert-timestamp"
+  CFLAGS_BASE="-Os -c -Wall -Wextra -DNDEBUG -D_REENTRANT -D_FILE_OFFSET_BITS=64 -D_LARGEFILE_SOURCE" \
+  FLAGS_FLTO="-ffunction-sections -fdata-sections" \
+  LDFLAGS_STATIC_3="-static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup -Wl,--no-insert-timestamp -Wl,--gc-sections"
 run "$strip" --strip-all "$sz_obj/7z.dll"
 sz_dump=$("$objdump" -p "$sz_obj/7z.dll")
 grep -qE '\] CreateObject$' <<<"$sz_dump" || die "7z.dll does not export CreateObject"

@@ -1,5 +1,6 @@
 // The fallback extraction through the 7-Zip library, which the installer carries as resource
-// type "DLL", id 163, and maps with its own loader.
+// type "DLL", id 163 (packed: the image's size as 4 bytes, little-endian, then the image in zlib
+// format), and maps with its own loader.
 #pragma once
 
 #include <windows.h>
@@ -26,9 +27,11 @@ struct LibraryImage {
     size_t size = 0;
 };
 
-// The "DLL" resource 163 of a module (the running executable when module is null); empty when
-// the module has none.
+// The "DLL" resource 163 of a module (the running executable when module is null), as stored;
+// empty when the module has none.
 LibraryImage FindSevenZipResource(HMODULE module);
+// The library image of a packed resource; false (and `image` empty) when it is damaged.
+bool UnpackLibraryImage(const LibraryImage& packed, std::string& image);
 
 // Extracts the archive (always read as a zip archive) into the output folder with the library
 // from the installer's own resources. topFolders is replaced by the top-level folders found

@@ -235,15 +235,26 @@ TEST_F(SevenZip, WithoutALibraryTheResultIs70001) {
     EXPECT_TRUE(log.Has(L"Error", L"7zip can not get CreateObject"));
 }
 
-// The installer carries the library as resource "DLL" 163; read it from the executable as a data
-// file and extract with it.
+// The installer carries the library packed as resource "DLL" 163; read it from the executable as
+// a data file, unpack it and extract with it.
 TEST_F(SevenZip, TheInstallersEmbeddedLibraryIsTheBuiltOneAndExtracts) {
     UniqueModule installer(::LoadLibraryExW(test::InstallerPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(installer.valid()) << "ORVA_INSTALLER_EXE";
-    const LibraryImage embedded = FindSevenZipResource(installer.get());
-    ASSERT_NE(embedded.data, nullptr);
-    ASSERT_EQ(embedded.size, bytes_->size());
-    EXPECT_EQ(std::memcmp(embedded.data, bytes_->data(), bytes_->size()), 0);
+    const LibraryImage packed = FindSevenZipResource(installer.get());
+    ASSERT_NE(packed.data, nullptr);
+    EXPECT_LT(packed.size, bytes_->size() * 3 / 4) << "the resource is packed";
+    std::string unpacked;
+    ASSERT_TRUE(UnpackLibraryImage(packed, unpacked));
+    ASSERT_TRUE(unpacked == *bytes_);
+    const LibraryImage embedded{unpacked.data(), unpacked.size()};
+
+    // A damaged resource gives no image: cut short, or claiming another size.
+    std::string damaged(static_cast<const char*>(packed.data), packed.size);
+    std::string none = "x";
+    EXPECT_FALSE(UnpackLibraryImage(LibraryImage{damaged.data(), damaged.size() / 2}, none));
+    EXPECT_TRUE(none.empty());
+    damaged[0] = static_cast<char>(damaged[0] + 1);
+    EXPECT_FALSE(UnpackLibraryImage(LibraryImage{damaged.data(), damaged.size()}, none));
 
     test::ScratchFolder root(L"7z-embedded");
     std::vector<std::wstring> top;
