@@ -2,11 +2,13 @@
 // progress and completed pages put their controls, what the window paints, where the links go,
 // the hub's install folder, and "Learn more...".
 #include <windows.h>
+#include <richedit.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cwchar>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -354,6 +356,57 @@ TEST_F(WindowPages, LearnMoreOpensTheStatisticsDialogOnTheWelcomePagesOnly) {
     ::SendMessageW(dialog_.hwnd(), WM_COMMAND, IDC_LEARN_MORE, 0);
     idle.join();
     EXPECT_FALSE(opened.load()) << "not from the progress page";
+}
+
+TEST_F(WindowPages, UpdatedAndDownloadLinkPagesPlaceTheirControls) {
+    dialog_.pages.ShowUpdated({L"", L"You are now using the latest version of Orva Installer.", L"Start"});
+    const RECT client = Client();
+    const RECT button = Rect(IDC_FINISH_BUTTON);
+    EXPECT_EQ(button.right - button.left, 320);
+    EXPECT_EQ(button.bottom - button.top, 28);
+    EXPECT_EQ(button.top, client.bottom / 2 + (client.bottom - client.bottom / 2) / 2 - 28);
+    EXPECT_EQ(Rect(IDC_MAIN_TEXT).top, static_cast<int>(client.right / 2.4));
+    EXPECT_TRUE(Shown(IDC_FINISH_BUTTON));
+
+    // The whole text of the download-link page is the link to the newer installer.
+    dialog_.pages.ShowDownloadLink(L"We improved Orva Installer. Please use this link to download the latest version.",
+                                   L"https://download.example.com/OrvaInstaller.exe");
+    EXPECT_EQ(dialog_.pages.state().page, PageId::DownloadLink);
+    EXPECT_FALSE(Shown(IDC_FINISH_BUTTON));
+    EXPECT_GT(dialog_.controls.mainText.layout().firstLink.right, dialog_.controls.mainText.layout().firstLink.left);
+    Click(IDC_MAIN_TEXT);
+    ASSERT_EQ(Opened().size(), 1u);
+    EXPECT_NE(Opened()[0].find(L"https://download.example.com/OrvaInstaller.exe"), std::wstring::npos);
+}
+
+TEST_F(WindowPages, LinksInTheLicenceAgreementOpenOnlyWebAddresses) {
+    HWND view = Item(IDC_EULA_VIEW);
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const wchar_t* text;
+        bool opened;
+    } table[] = {
+        {L"https://www.orva-suite.com/terms", true},
+        {L"file://C:/Windows/System32/calc.exe", false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(WideToUtf8(row.text));
+        ::SetWindowTextW(view, (std::wstring(L"See ") + row.text + L" for details.").c_str());
+        Opened().clear();
+        ENLINK link = {};
+        link.nmhdr = {view, static_cast<UINT_PTR>(IDC_EULA_VIEW), static_cast<UINT>(EN_LINK)};
+        link.msg = WM_LBUTTONDOWN;
+        link.chrg = {4, 4 + static_cast<LONG>(wcslen(row.text))};
+        ::SendMessageW(dialog_.hwnd(), WM_NOTIFY, IDC_EULA_VIEW, reinterpret_cast<LPARAM>(&link));
+        EXPECT_EQ(Opened().size(), row.opened ? 1u : 0u);
+        if (row.opened && !Opened().empty()) {
+            EXPECT_NE(Opened()[0].find(row.text), std::wstring::npos);
+        }
+        link.msg = WM_MOUSEMOVE;  // only a press opens
+        Opened().clear();
+        ::SendMessageW(dialog_.hwnd(), WM_NOTIFY, IDC_EULA_VIEW, reinterpret_cast<LPARAM>(&link));
+        EXPECT_TRUE(Opened().empty());
+    }
 }
 
 // Pictures for review (scripts/screenshots.sh): the uninstall progress page, the error page, the
