@@ -72,6 +72,7 @@ FCHttpRequest::FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& 
     path = parts.path;
     port = parts.port;
     hopVerb_ = header.verb;
+    watch_.AllowUpload(header.postData.size());
 
     if (!header.proxyHost.empty()) {
         wchar_t proxy[512];

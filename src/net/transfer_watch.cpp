@@ -4,6 +4,10 @@ namespace orva {
 
 TransferWatch::TransferWatch(const TransferLimits& limits, uint64_t startMs) : limits_(limits), startMs_(startMs) {}
 
+void TransferWatch::AllowUpload(uint64_t bytes) {
+    if (limits_.lowSpeedBytesPerSecond != 0) uploadMs_ = bytes * 1000 / limits_.lowSpeedBytesPerSecond;
+}
+
 void TransferWatch::HeadersArrived(uint64_t nowMs, int64_t received) {
     headersIn_ = true;
     RestartWindow(nowMs, received);
@@ -16,7 +20,7 @@ void TransferWatch::RestartWindow(uint64_t nowMs, int64_t received) {
 
 TransferVerdict TransferWatch::Check(uint64_t nowMs, int64_t received) {
     if (!headersIn_) {
-        const uint64_t answerMs = (uint64_t{limits_.connectSeconds} + limits_.headerSeconds) * 1000;
+        const uint64_t answerMs = (uint64_t{limits_.connectSeconds} + limits_.headerSeconds) * 1000 + uploadMs_;
         return nowMs - startMs_ >= answerMs ? TransferVerdict::kNoAnswer : TransferVerdict::kWithin;
     }
     const uint64_t windowMs = uint64_t{limits_.lowSpeedWindowSeconds} * 1000;

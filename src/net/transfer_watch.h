@@ -24,6 +24,10 @@ class TransferWatch {
 public:
     TransferWatch(const TransferLimits& limits, uint64_t startMs);
 
+    // A request body to send first: the answer may come that much later, as if the body went out
+    // at the low-speed rule's rate (an honest slow upload is never cut).
+    void AllowUpload(uint64_t bytes);
+
     // The answer's headers are in; `received` counts the body bytes so far.
     void HeadersArrived(uint64_t nowMs, int64_t received);
     // Starts a fresh low-speed window (while the bytes wait for a slow owner, not for the line).
@@ -39,6 +43,7 @@ public:
 private:
     TransferLimits limits_;
     uint64_t startMs_;
+    uint64_t uploadMs_ = 0;
     bool headersIn_ = false;
     uint64_t windowStartMs_ = 0;
     int64_t windowStartBytes_ = 0;

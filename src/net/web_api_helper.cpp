@@ -279,6 +279,7 @@ bool WebAPIHelper::Request(const std::wstring& url, const std::string& body, std
     } else {
         start.release();  // the thread frees it
         TransferWatch watch(x->limits, SteadyMs());
+        watch.AllowUpload(body.size());
         while (::WaitForSingleObject(thread.get(), kBoundCheckMs) == WAIT_TIMEOUT) {
             const uint64_t now = SteadyMs();
             if (x->headersIn && !watch.headersIn()) watch.HeadersArrived(now, x->received);

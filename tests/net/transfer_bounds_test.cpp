@@ -61,6 +61,12 @@ TEST(TransferWatch, TheAnswerHasItsDeadlineAndEveryWindowItsShareOfBytes) {
                 << "at " << step.atMs << " ms";
         }
     }
+    // A body to send first moves the answer's deadline by its time at the low-speed rate.
+    TransferWatch upload(limits, 0);
+    upload.AllowUpload(30000);
+    EXPECT_EQ(static_cast<int>(TransferVerdict::kWithin), static_cast<int>(upload.Check(69999, 0)));
+    EXPECT_EQ(static_cast<int>(TransferVerdict::kNoAnswer), static_cast<int>(upload.Check(70000, 0)));
+
     TransferWatch watch(limits, 0);
     EXPECT_EQ(L"no answer within 40 s", watch.Describe(TransferVerdict::kNoAnswer));
     EXPECT_EQ(L"fewer than 60000 bytes in 60 s", watch.Describe(TransferVerdict::kTooSlow));
