@@ -3,6 +3,7 @@
 #include <process.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -45,6 +46,22 @@ BOOL ReadArrived(HINTERNET handle, void* buffer, DWORD capacity, DWORD& read) {
     if (!::InternetQueryDataAvailable(handle, &available, 0, 0)) return FALSE;
     if (available == 0) return TRUE;
     return ::InternetReadFile(handle, buffer, available < capacity ? available : capacity, &read);
+}
+
+// Reads of the download writer: up to this size a read takes what has arrived; above it, it
+// waits for the whole size.
+constexpr DWORD kArrivedReadBytes = 16 * 1024;
+
+// The size of the next read after one that asked for `size`, got `read` bytes and took `ms`:
+// doubled while whole reads come in quickly (up to a writer slot), back to reads of what has
+// arrived as soon as one is slow, so that a line that slows down shows its progress again.
+DWORD ReadSizeAfter(DWORD size, DWORD read, ULONGLONG ms) {
+    constexpr ULONGLONG kQuickMs = 20;
+    constexpr ULONGLONG kSlowMs = 250;
+    if (ms >= kSlowMs) return kArrivedReadBytes;
+    const bool whole = size > kArrivedReadBytes ? read == size : read >= kArrivedReadBytes / 2;
+    if (whole && ms < kQuickMs) return std::min<DWORD>(size * 2, static_cast<DWORD>(inner::CFileWriter::kSlotBytes));
+    return size;
 }
 
 bool StillRunning(HANDLE thread) { return thread != nullptr && ::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; }
@@ -345,8 +362,11 @@ void FCHttpRequest::ReadLoop() {
 }
 
 // Reads the reply into the writer's slots, one read per slot, while the writer thread writes
-// the slots before it to the file. Every read takes what has arrived (ReadArrived), so it is
-// queued at once: what arrived before an abort or a stall is in the file.
+// the slots before it to the file; every read is queued at once, so what arrived before an abort
+// or a stall is in the file. The size of a read follows the line (ReadSizeAfter): on a slow line
+// it takes just what has arrived (ReadArrived), so the low-speed rule sees every byte; on a fast
+// line it waits for up to a whole slot, since small reads would cost most of its speed under
+// WinINet.
 void FCHttpRequest::StreamToFile() {
     const HINTERNET handle = CurrentRequest();
     const std::shared_ptr<ByteSink> sink = header.target.sink;
@@ -359,6 +379,7 @@ void FCHttpRequest::StreamToFile() {
         return;
     }
     BOOL ok = FALSE;
+    DWORD readSize = kArrivedReadBytes;
     for (;;) {
         char* slot = writer.NextSlot(&aborted_);
         if (slot == nullptr || aborted_) {
@@ -366,10 +387,16 @@ void FCHttpRequest::StreamToFile() {
             break;
         }
         DWORD read = 0;
-        ok = ReadArrived(handle, slot, static_cast<DWORD>(inner::CFileWriter::kSlotBytes), read);
+        const ULONGLONG started = ::GetTickCount64();
+        if (readSize <= kArrivedReadBytes) {
+            ok = ReadArrived(handle, slot, static_cast<DWORD>(inner::CFileWriter::kSlotBytes), read);
+        } else {
+            ok = ::InternetReadFile(handle, slot, readSize, &read);
+        }
         if (!ok || read == 0) break;
         received += read;
         writer.Commit(read);
+        readSize = ReadSizeAfter(readSize, read, ::GetTickCount64() - started);
     }
     const bool written = writer.Finish();
     if (!written) writeFailed_ = true;

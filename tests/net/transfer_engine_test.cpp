@@ -197,7 +197,8 @@ TEST_F(TransferEngine, TimeoutEndsAStalledRequestWithOneCallback) {
 }
 
 TEST_F(TransferEngine, DeleteRequestDuringAStalledTransferStopsItsCallbacks) {
-    // Reads are 256 KiB each: the first completes, the second blocks in the stall.
+    // The first reads complete (they grow while the data comes quickly); a later one blocks in the
+    // stall.
     const std::string content = test::PatternBytes(1024 * 1024, 4);
     const std::string path = Serve("stall.bin", content);
     ASSERT_TRUE(service().SetFaults(path, {{{"stall_after", 400000}, {"stall_seconds", 20}}}));
@@ -209,7 +210,7 @@ TEST_F(TransferEngine, DeleteRequestDuringAStalledTransferStopsItsCallbacks) {
         ASSERT_TRUE(PumpUntil(
             [&] {
                 FCHttpRequest* request = owner.FindRequest(id);
-                return request != nullptr && request->received >= 262144;
+                return request != nullptr && request->received >= 131072;
             },
             15000));
         owner.DeleteRequest(id);
@@ -222,7 +223,7 @@ TEST_F(TransferEngine, DeleteRequestDuringAStalledTransferStopsItsCallbacks) {
         EXPECT_TRUE(owner.progress.empty()) << "an aborted transfer never starts the fallback";
         // What arrived before the abort is in the file, for a later resume.
         const std::string kept = test::ReadWholeFile(scratch_.File(L"stall.bin"));
-        EXPECT_GE(kept.size(), 262144u);
+        EXPECT_GE(kept.size(), 131072u);
         EXPECT_TRUE(kept == content.substr(0, kept.size()));
     }
     EXPECT_LT(::GetTickCount() - start, 15000u);
