@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <regex>
 #include <set>
@@ -15,6 +16,7 @@
 #include "base/text_utils.h"
 #include "base/ui_strings.h"
 #include "flow/demo_suite_fixture.h"
+#include "flow/hub_install_path.h"
 #include "res/resource.h"
 #include "support/installer_log_reader.h"
 #include "support/test_process.h"
@@ -77,10 +79,27 @@ std::string Lines(const std::set<std::wstring>& texts) {
 TEST_F(DemoSuite, APersonClicksThroughTheInstallationFromTheLicenceToTheStartedHub) {
     const std::wstring id = L"ptpagesinstall";
     Publish(id, Configuration().Keep({"action_hub", "action_music_studio"}));
+    // The hub's settings file of an earlier installation names another folder.
+    const std::wstring hubSettings = HubSharedSettingsPath();
+    struct Removed {
+        std::wstring file;
+        ~Removed() {
+            DeleteFileForce(file);
+            ::RemoveDirectoryW(file.substr(0, file.rfind(L'\\')).c_str());
+        }
+    } removed{hubSettings};
+    N_CreateFolder(hubSettings.substr(0, hubSettings.rfind(L'\\')));
+    {
+        const std::string earlier = R"({"installPath":"D:\\Elsewhere","theme":"dark"})";
+        UniqueFile file(::CreateFileW(hubSettings.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        ASSERT_TRUE(file && ::WriteFile(file.get(), earlier.data(), static_cast<DWORD>(earlier.size()), &written, nullptr));
+    }
     TestProcess run = TestProcess::Start(InstallerPath(), L"/nomutexcheck /noselfupdate /installid " + id);
     HWND window = WaitForWindow({run.id(), kMainWindowTitle, L"#32770", true}, kWindowTimeoutMs);
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(window, IDC_INSTALL_BUTTON)));
+    const std::wstring folder = Text(window, IDC_INSTALL_FOLDER);
     Picture(window, L"welcome");
 
     ClickButton(window, IDC_EULA_ACCEPT);
@@ -108,6 +127,11 @@ TEST_F(DemoSuite, APersonClicksThroughTheInstallationFromTheLicenceToTheStartedH
     ::Sleep(300);
     Picture(window, L"completed");
     EXPECT_EQ(LineCount(ReadTextOrEmpty(LaunchRecord(L"OrvaLauncher"))), 0u) << "the hub waits for Start";
+    // The completed page pointed the hub's settings at this installation's folder.
+    std::string settings;
+    ASSERT_TRUE(ReadFileBytes(hubSettings, settings));
+    const nlohmann::json rewritten = nlohmann::json::parse(settings, nullptr, false);
+    EXPECT_EQ(rewritten, nlohmann::json({{"installPath", WideToUtf8(folder)}, {"theme", "dark"}})) << settings;
 
     ClickButton(window, IDC_FINISH_BUTTON);
     EXPECT_EQ(run.WaitForExit(kDemoRunTimeoutMs), std::optional<int>(0));
