@@ -358,6 +358,33 @@ TEST_F(WindowPages, LearnMoreOpensTheStatisticsDialogOnTheWelcomePagesOnly) {
     EXPECT_FALSE(opened.load()) << "not from the progress page";
 }
 
+TEST_F(WindowPages, ControlsWriteInSegoeUiAtTheirSizes) {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    const struct {
+        int id;
+        int points;
+        int weight;
+        bool underline;
+    } table[] = {
+        {IDC_PAGE_TITLE, 18, 500, false},    {IDC_INSTALL_BUTTON, 15, FW_BOLD, false},
+        {IDC_FINISH_BUTTON, 13, FW_BOLD, false}, {IDC_MAIN_TEXT, 10, FW_NORMAL, false},
+        {IDC_COUNTDOWN_TEXT, 10, FW_NORMAL, false}, {IDC_STEP_TEXT, 8, FW_LIGHT, false},
+        {IDC_PERCENT_TEXT, 8, FW_LIGHT, false}, {IDC_BENCHMARK_LINK, 9, FW_NORMAL, true},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.id);
+        LOGFONTW font = {};
+        const auto handle = reinterpret_cast<HFONT>(::SendMessageW(Item(row.id), WM_GETFONT, 0, 0));
+        ASSERT_NE(::GetObjectW(handle, sizeof(font), &font), 0);
+        EXPECT_STREQ(font.lfFaceName, L"Segoe UI");
+        EXPECT_EQ(font.lfHeight, -::MulDiv(row.points, dpi, 72));
+        EXPECT_EQ(font.lfWeight, row.weight);
+        EXPECT_EQ(font.lfUnderline != 0, row.underline);
+    }
+}
+
 TEST_F(WindowPages, UpdatedAndDownloadLinkPagesPlaceTheirControls) {
     dialog_.pages.ShowUpdated({L"", L"You are now using the latest version of Orva Installer.", L"Start"});
     const RECT client = Client();
