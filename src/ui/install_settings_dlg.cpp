@@ -5,6 +5,7 @@
 #include "base/ui_strings.h"
 #include "res/resource.h"
 #include "ui/image_ids.h"
+#include "ui/popup_dialog.h"
 #include "ui/segoe_font.h"
 
 namespace orva {
@@ -16,18 +17,6 @@ constexpr COLORREF kTitleColour = 0xFFFFFF;
 constexpr COLORREF kRuleColour = 0xDEDEDE;
 constexpr COLORREF kTextColour = 0x333333;
 constexpr wchar_t kHubRow[] = L"* Orva Hub";
-
-void CentreOnOwner(HWND dialog) {
-    HWND owner = ::GetWindow(dialog, GW_OWNER);
-    RECT box = {}, around = {};
-    ::GetWindowRect(dialog, &box);
-    if (owner == nullptr || !::GetWindowRect(owner, &around)) {
-        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
-    }
-    const int x = around.left + ((around.right - around.left) - (box.right - box.left)) / 2;
-    const int y = around.top + ((around.bottom - around.top) - (box.bottom - box.top)) / 2;
-    ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 }  // namespace
 
@@ -58,7 +47,7 @@ void CInstallSettingsDlg::SetControlFont(int id, UniqueGdiObject& font, int poin
 }
 
 void CInstallSettingsDlg::OnInitDialog() {
-    CentreOnOwner(hwnd_);
+    CenterOverOwner(hwnd_);
     HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ORVA_INSTALLER));
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));

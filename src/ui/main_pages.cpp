@@ -81,10 +81,14 @@ void MainPages::ShowLanguageChoice(bool welcomePage) {
     }
 }
 
+void MainPages::HideWelcome() {
+    EnterPage({PageId::None, state_.layout});
+    Hide({IDC_INSTALL_BUTTON, IDC_CUSTOMIZE_BUTTON, IDC_EULA_FRAME, IDC_EULA_CAPTION, IDC_EULA_ACCEPT, IDC_EULA_VIEW});
+}
+
 void MainPages::ShowInstallWelcome(bool show) {
     if (!show) {
-        EnterPage({PageId::None, state_.layout});
-        Hide({IDC_INSTALL_BUTTON, IDC_CUSTOMIZE_BUTTON, IDC_EULA_FRAME, IDC_EULA_CAPTION, IDC_EULA_ACCEPT, IDC_EULA_VIEW});
+        HideWelcome();
         return;
     }
     EnterPage({PageId::InstallWelcome, LayoutState::Welcome});
@@ -124,8 +128,7 @@ void MainPages::ShowUpdateWelcome(bool show) {
 
 void MainPages::ShowUninstallWelcome(bool show, const std::wstring& productName) {
     if (!show) {
-        EnterPage({PageId::None, state_.layout});
-        Hide({IDC_INSTALL_BUTTON, IDC_CUSTOMIZE_BUTTON, IDC_EULA_FRAME, IDC_EULA_CAPTION, IDC_EULA_ACCEPT, IDC_EULA_VIEW});
+        HideWelcome();
         return;
     }
     EnterPage({PageId::UninstallWelcome, LayoutState::Welcome});

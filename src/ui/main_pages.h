@@ -111,6 +111,8 @@ public:
 
 private:
     void EnterPage(PageState next);
+    // The install and uninstall welcome pages hide the same controls.
+    void HideWelcome();
     void ShowOnly(std::initializer_list<int> visible);
     void Hide(std::initializer_list<int> ids);
     void SetText(int id, const std::wstring& text);
