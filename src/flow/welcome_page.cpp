@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -75,16 +77,14 @@ int TextWidth(HWND control) {
 // The title of the uninstall welcome page names what the command line removes: a plain uninstall
 // id as it is, the "uninstallid" of a JSON description, and the suite for "all" or anything else.
 std::wstring UninstallTitleName(const std::wstring& description) {
-    if (description.empty() || description == L"all") return L"Orva";
+    const std::wstring suite = L"Orva";
+    if (description.empty() || description == L"all") return suite;
     if (description[0] != L'{' && description[0] != L'[') return description;
-    const std::string key = "\"uninstallid\"";
-    const std::string text = WideToUtf8(description);
-    const size_t at = text.find(key);
-    if (at == std::string::npos) return L"Orva";
-    const size_t open = text.find('"', text.find(':', at + key.size()));
-    const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
-    if (close == std::string::npos || close == open + 1) return L"Orva";
-    return Utf8ToWide(text.substr(open + 1, close - open - 1));
+    const nlohmann::json parsed = nlohmann::json::parse(WideToUtf8(description), nullptr, false);
+    if (!parsed.is_object()) return suite;
+    const auto id = parsed.find("uninstallid");
+    if (id == parsed.end() || !id->is_string() || id->get<std::string>().empty()) return suite;
+    return Utf8ToWide(id->get<std::string>());
 }
 
 int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM, LPARAM start) {
@@ -120,10 +120,8 @@ void CMainDlg::ShowInstallWelcome(bool show) {
         // Shown again (a language change): new texts, so a new layout.
         ShowSettingsControls(true);
         LayOutWelcome();
-        ToggleSettingsArea(true);
-    } else {
-        ToggleSettingsArea(true);
     }
+    ToggleSettingsArea(true);
 }
 
 void CMainDlg::ShowUpdateWelcome(bool show) { pages.ShowUpdateWelcome(show); }
@@ -182,9 +180,9 @@ void CMainDlg::ToggleSettingsArea(bool expand) {
     if (expand == settingsExpanded) {
         ::SetDlgItemTextW(hwnd_, IDC_INSTALL_TO, TableText(IDS_INSTALL_TO).c_str());
         Show(hwnd_, IDC_FREE_SPACE_TEXT, false);
-        if (IsFolderWritable(installFolder)) {
+        if (expand && IsFolderWritable(installFolder)) {
             RefreshFreeSpace();
-            Show(hwnd_, IDC_FREE_SPACE_TEXT, expand);
+            Show(hwnd_, IDC_FREE_SPACE_TEXT, true);
         }
         return;
     }
