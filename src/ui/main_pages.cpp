@@ -161,10 +161,11 @@ void MainPages::ShowProgress(const PageTexts& texts, const std::wstring& step) {
     EnterPage({PageId::Progress, LayoutState::Progress});
     Statistics().PageView("installProgress");
     AlignTexts(false);
-    ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_STEP_TEXT, IDC_PROGRESS_BAR, IDC_PERCENT_TEXT});
+    // The texts first, so that the page never shows the texts of the page before.
     SetText(IDC_PAGE_TITLE, texts.title);
     SetText(IDC_MAIN_TEXT, texts.text);
     SetText(IDC_STEP_TEXT, step);
+    ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_STEP_TEXT, IDC_PROGRESS_BAR, IDC_PERCENT_TEXT});
     ApplyLayout();
 }
 

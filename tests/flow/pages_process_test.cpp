@@ -56,9 +56,13 @@ Watched WatchProgress(HWND window, int until, const wchar_t* picture) {
             seen.reached = true;
             break;
         }
-        if (Visible(window, IDC_PROGRESS_BAR)) {
-            seen.titles.insert(Text(window, IDC_PAGE_TITLE));
-            const std::wstring step = Text(window, IDC_STEP_TEXT);
+        // Texts read while the bar stays visible before and after: the progress page sets its
+        // texts before it shows the bar, the next page hides the bar before it sets its own.
+        const bool before = Visible(window, IDC_PROGRESS_BAR);
+        const std::wstring title = Text(window, IDC_PAGE_TITLE);
+        const std::wstring step = Text(window, IDC_STEP_TEXT);
+        if (before && Visible(window, IDC_PROGRESS_BAR)) {
+            seen.titles.insert(title);
             if (!step.empty()) seen.steps.insert(step);
             if (!pictured && step.find(L"nstall") != std::wstring::npos) {  // installing or uninstalling
                 Picture(window, picture);
