@@ -170,11 +170,7 @@ TEST_F(DemoSuite, APersonUninstallsFromTheUninstallEntryAndTheCompletedPageClose
 
     const Watched seen = WatchProgress(window, IDC_COUNTDOWN_TEXT, L"uninstall-progress");
     ASSERT_TRUE(seen.reached) << WideToUtf8(NewestLogText(id));
-    // The watch may catch the switch to the completed page between reading the title and the bar.
-    EXPECT_EQ(seen.titles.count(L"Uninstalling..."), 1u) << Lines(seen.titles);
-    for (const std::wstring& title : seen.titles) {
-        EXPECT_TRUE(title == L"Uninstalling..." || title == LoadResourceText(IDS_UNINSTALL_COMPLETE_TITLE)) << WideToUtf8(title);
-    }
+    EXPECT_EQ(seen.titles, std::set<std::wstring>{L"Uninstalling..."}) << Lines(seen.titles);
     EXPECT_EQ(seen.steps, std::set<std::wstring>{L"(1/1) Uninstall Orva Hub"});
 
     EXPECT_EQ(Text(window, IDC_PAGE_TITLE), LoadResourceText(IDS_UNINSTALL_COMPLETE_TITLE));
