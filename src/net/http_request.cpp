@@ -440,6 +440,8 @@ bool FCHttpRequest::CheckBounds(uint64_t nowMs) {
         // The read loop waits for the owner, not for the line.
         watch_.RestartWindow(nowMs, received);
     }
+    // A reply that is all in is finishing, however slow its last window was.
+    if (phase == kReading && response.contentLength > 0 && received >= response.contentLength) return false;
     const TransferVerdict verdict = watch_.Check(nowMs, received);
     if (verdict == TransferVerdict::kWithin || !phase_.compare_exchange_strong(phase, kStopped)) return false;
     LogDebug(L"Transfer stopped, %s: %s", watch_.Describe(verdict).c_str(), header.url.c_str());
