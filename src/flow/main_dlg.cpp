@@ -16,6 +16,7 @@
 #include "res/resource.h"
 #include "telemetry/analytics_tracker.h"
 #include "telemetry/usage_statistics.h"
+#include "ui/dialog_proc.h"
 
 namespace orva {
 
@@ -53,21 +54,7 @@ BOOL CMainDlg::PreTranslateMessage(MSG* msg) { return hwnd_ != nullptr && ::IsDi
 BOOL CMainDlg::OnIdle() { return FALSE; }
 
 INT_PTR CALLBACK CMainDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CMainDlg* self = nullptr;
-    if (message == WM_INITDIALOG) {
-        self = reinterpret_cast<CMainDlg*>(lParam);
-        self->hwnd_ = hwnd;
-        ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    } else {
-        self = reinterpret_cast<CMainDlg*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-    }
-    if (self == nullptr) return FALSE;
-    const INT_PTR handled = self->HandleMessage(message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
-        self->hwnd_ = nullptr;
-    }
-    return handled;
+    return RouteDialogMessage(hwnd, message, wParam, lParam, &CMainDlg::hwnd_, &CMainDlg::HandleMessage);
 }
 
 // The message map: every message the window handles, and where its handler lives.

@@ -7,6 +7,7 @@
 #include "base/ui_strings.h"
 #include "base/unique_handle.h"
 #include "res/resource.h"
+#include "ui/dialog_proc.h"
 #include "ui/image_ids.h"
 #include "ui/link_opener.h"
 #include "ui/popup_dialog.h"
@@ -66,21 +67,7 @@ INT_PTR CLearnMoreDlg::DoModal(HWND owner) {
 }
 
 INT_PTR CALLBACK CLearnMoreDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CLearnMoreDlg* self = nullptr;
-    if (message == WM_INITDIALOG) {
-        self = reinterpret_cast<CLearnMoreDlg*>(lParam);
-        self->hwnd_ = hwnd;
-        ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    } else {
-        self = reinterpret_cast<CLearnMoreDlg*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-    }
-    if (self == nullptr) return FALSE;
-    const INT_PTR handled = self->HandleMessage(message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
-        self->hwnd_ = nullptr;
-    }
-    return handled;
+    return RouteDialogMessage(hwnd, message, wParam, lParam, &CLearnMoreDlg::hwnd_, &CLearnMoreDlg::HandleMessage);
 }
 
 INT_PTR CLearnMoreDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "res/resource.h"
+#include "ui/dialog_proc.h"
 
 namespace orva {
 
@@ -62,18 +63,7 @@ INT_PTR CPopupDialogBase::DoModal(HWND owner) {
 }
 
 INT_PTR CALLBACK CPopupDialogBase::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CPopupDialogBase* self = nullptr;
-    if (message == WM_INITDIALOG) {
-        self = reinterpret_cast<CPopupDialogBase*>(lParam);
-        self->hwnd_ = hwnd;
-        ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    } else {
-        self = reinterpret_cast<CPopupDialogBase*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-    }
-    if (self == nullptr) return FALSE;
-    const INT_PTR result = self->HandleMessage(message, wParam, lParam);
-    if (message == WM_NCDESTROY) self->hwnd_ = nullptr;
-    return result;
+    return RouteDialogMessage(hwnd, message, wParam, lParam, &CPopupDialogBase::hwnd_, &CPopupDialogBase::HandleMessage);
 }
 
 INT_PTR CPopupDialogBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
