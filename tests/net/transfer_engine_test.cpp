@@ -268,11 +268,12 @@ TEST_F(TransferEngine, SendFailureFallsBackToCurlWhichWritesTheFileAndPostsProgr
     }
     EXPECT_TRUE(std::is_sorted(owner.progress.begin(), owner.progress.end()));
 
-    // Straight to the fallback: the engine sends once (WinINet itself may reconnect once when a
-    // pooled connection turns out dead), then curl asks once.
+    // Straight to the fallback: the engine sends once, then curl asks once. WinINet itself may
+    // send the request again on a reset connection (a pooled one that turned out dead, then a
+    // fresh one): a loaded machine has shown up to three of its attempts for the engine's one.
     const auto records = service().Requests(path);
     ASSERT_GE(records.size(), 2u);
-    ASSERT_LE(records.size(), 3u);
+    ASSERT_LE(records.size(), 4u);
     for (size_t i = 0; i + 1 < records.size(); ++i) EXPECT_EQ("VALHTTP", test::RecordedHeader(records[i], "User-Agent"));
     EXPECT_NE("VALHTTP", test::RecordedHeader(records.back(), "User-Agent"));
 }
