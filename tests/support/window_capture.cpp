@@ -65,6 +65,16 @@ void AppendChunk(std::string* png, const char* kind, const std::string& data) {
             be32(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
 }
 
+Pixels ReadScreen(HWND window) {
+    RECT box = {};
+    ::GetWindowRect(window, &box);
+    BitmapCanvas canvas(box.right - box.left, box.bottom - box.top);
+    HDC source = ::GetWindowDC(window);
+    ::BitBlt(canvas.dc(), 0, 0, box.right - box.left, box.bottom - box.top, source, 0, 0, SRCCOPY);
+    ::ReleaseDC(window, source);
+    return canvas.Read();
+}
+
 }  // namespace
 
 int Pixels::Count(COLORREF colour) const {
@@ -83,13 +93,21 @@ Pixels PrintClient(HWND window) {
 
 Pixels CaptureWindow(HWND window) {
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    RECT box = {};
-    ::GetWindowRect(window, &box);
-    BitmapCanvas canvas(box.right - box.left, box.bottom - box.top);
-    HDC source = ::GetWindowDC(window);
-    ::BitBlt(canvas.dc(), 0, 0, box.right - box.left, box.bottom - box.top, source, 0, 0, SRCCOPY);
-    ::ReleaseDC(window, source);
-    return canvas.Read();
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    Pixels pixels = ReadScreen(window);
+    if (owner == ::GetCurrentProcessId()) return pixels;
+    // Another process paints into its own window surface and hands it to the display a little
+    // later: a read right after the redraw can show the erased page without some controls. Read
+    // until two reads agree.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        ::Sleep(100);
+        Pixels again = ReadScreen(window);
+        const bool settled = again.width == pixels.width && again.height == pixels.height && again.data == pixels.data;
+        pixels = std::move(again);
+        if (settled) break;
+    }
+    return pixels;
 }
 
 bool SavePng(const Pixels& pixels, const std::wstring& path) {
