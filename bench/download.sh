@@ -6,7 +6,7 @@
 # downloads it under Wine, and the host's curl downloads it. Prints the ratio of the engine's
 # transfer time (request to finished, measured inside the process) to the WinINet loop's and to
 # curl's, and the peak working set of both Wine programs. The engine and the loop also run once
-# more each round with the MD5 computed as well (the engine in its writer's sink, as the download
+# more each round with the MD5 computed as well (the engine in its sink beside the writer, as the download
 # step does; the loop after each write, on its one thread), with the CPU time of the hashing
 # measured inside. Best of 5 rounds each. Then the engine
 # downloads a 4 GiB file (sparse, served as zeros) once, to show that its peak working set does
@@ -79,7 +79,7 @@ printf 'download bench: %d MiB over %s, best of 5\n' "$size_mib" "$scheme"
 printf '  transfer engine (Wine, owner timer 500 ms): %.3f s, peak working set %.0f MiB (goal <= 64)\n' "$engine" "$(mib "$peak")"
 printf '  WinINet read loop (Wine, 1 MiB reads):      %.3f s, ratio engine/loop %.2f (goal <= 1.1), peak working set %.0f MiB\n' \
   "$loop" "$(echo "$engine / $loop" | bc -l)" "$(mib "$loop_peak")"
-printf '  with MD5: engine %.3f s (hashing %.3f s on its writer thread), loop %.3f s (hashing %.3f s), ratio %.2f\n' \
+printf '  with MD5: engine %.3f s (hashing %.3f s on its own thread), loop %.3f s (hashing %.3f s), ratio %.2f\n' \
   "$engine_md5" "$engine_hashing" "$loop_md5" "$loop_hashing" "$(echo "$engine_md5 / $loop_md5" | bc -l)"
 printf '  libcurl (Wine, same build):                 %.3f s, ratio engine/curl %.2f\n' "$wine_curl" "$(echo "$engine / $wine_curl" | bc -l)"
 printf '  curl (host, native Linux):                  %.3f s, ratio engine/curl %.2f\n' "$host_curl" "$(echo "$engine / $host_curl" | bc -l)"

@@ -19,7 +19,7 @@ public:
     explicit StreamedDigest(const CMd5& start, bool withSha256 = false);
     static std::shared_ptr<StreamedDigest> Fresh(bool withSha256 = false);
 
-    // On the writer thread.
+    // On the transfer's consumer thread, beside its writer.
     void Consume(const void* data, size_t size) override;
 
     // On the owner's thread, once the transfer has ended. `whole` is set when the transfer that

@@ -18,62 +18,96 @@ constexpr DWORD kCancelPollMs = 100;
 
 CFileWriter::~CFileWriter() { Finish(); }
 
-bool CFileWriter::Start(WriteFn write) {
-    write_ = std::move(write);
+bool CFileWriter::Start(WriteFn write, ConsumeFn consume) {
     memory_.reset(new (std::nothrow) char[kSlots * kSlotBytes]);
-    free_.reset(::CreateSemaphoreW(nullptr, static_cast<LONG>(kSlots), static_cast<LONG>(kSlots), nullptr));
-    queued_.reset(::CreateSemaphoreW(nullptr, 0, static_cast<LONG>(kSlots), nullptr));
-    if (!memory_ || !free_ || !queued_) return false;
-    thread_.reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CFileWriter::ThreadProc, this, 0, nullptr)));
-    return thread_.valid();
+    if (!memory_) return false;
+    if (!StartLane(lanes_[0], std::move(write))) return false;
+    if (!consume) return true;
+    return StartLane(lanes_[1], [consume = std::move(consume)](const char* data, size_t size) {
+        consume(data, size);
+        return true;
+    });
+}
+
+bool CFileWriter::StartLane(Lane& lane, WriteFn process) {
+    lane.owner = this;
+    lane.process = std::move(process);
+    lane.thread.reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CFileWriter::ThreadProc, &lane, 0, nullptr)));
+    if (!lane.thread) return false;
+    ++laneCount_;
+    return true;
+}
+
+bool CFileWriter::HeadIsFree() const {
+    for (int i = 0; i < laneCount_; ++i) {
+        if (queued_ - lanes_[i].done >= kSlots) return false;
+    }
+    return true;
 }
 
 char* CFileWriter::NextSlot(const std::atomic<bool>* cancelled) {
-    if (!thread_ || finished_) return nullptr;
-    if (holding_) return memory_.get() + head_ * kSlotBytes;
-    for (;;) {
+    if (laneCount_ == 0 || finished_) return nullptr;
+    if (!holding_) {
+        ::AcquireSRWLockExclusive(&lock_);
+        while (!HeadIsFree() && !failed_ && !(cancelled != nullptr && cancelled->load())) {
+            ::SleepConditionVariableSRW(&slotFreed_, &lock_, kCancelPollMs, 0);
+        }
+        ::ReleaseSRWLockExclusive(&lock_);
         if (failed_ || (cancelled != nullptr && cancelled->load())) return nullptr;
-        if (::WaitForSingleObject(free_.get(), kCancelPollMs) == WAIT_OBJECT_0) break;
+        holding_ = true;
     }
-    holding_ = true;
-    return memory_.get() + head_ * kSlotBytes;
+    return memory_.get() + (queued_ % kSlots) * kSlotBytes;
+}
+
+void CFileWriter::QueueHead(size_t size) {
+    ::AcquireSRWLockExclusive(&lock_);
+    sizes_[queued_ % kSlots] = size;
+    ++queued_;
+    ::ReleaseSRWLockExclusive(&lock_);
+    holding_ = false;
+    ::WakeAllConditionVariable(&slotQueued_);
 }
 
 void CFileWriter::Commit(size_t size) {
     if (!holding_) return;
     if (size == 0) return;  // the slot stays with the reader for its next read
-    sizes_[head_] = size;
-    head_ = (head_ + 1) % kSlots;
-    holding_ = false;
-    ::ReleaseSemaphore(queued_.get(), 1, nullptr);
+    QueueHead(size);
 }
 
 bool CFileWriter::Finish() {
     if (finished_) return !failed_;
     finished_ = true;
-    if (!thread_) return false;
+    if (laneCount_ == 0) return false;
     // The end marker needs a slot of its own: the reader's held slot, or the next free one.
-    if (!holding_) ::WaitForSingleObject(free_.get(), INFINITE);
-    sizes_[head_] = kEndOfData;
-    holding_ = false;
-    ::ReleaseSemaphore(queued_.get(), 1, nullptr);
-    ::WaitForSingleObject(thread_.get(), INFINITE);
+    if (!holding_) {
+        ::AcquireSRWLockExclusive(&lock_);
+        while (!HeadIsFree()) ::SleepConditionVariableSRW(&slotFreed_, &lock_, INFINITE, 0);
+        ::ReleaseSRWLockExclusive(&lock_);
+    }
+    QueueHead(kEndOfData);
+    for (int i = 0; i < laneCount_; ++i) ::WaitForSingleObject(lanes_[i].thread.get(), INFINITE);
     return !failed_;
 }
 
-unsigned __stdcall CFileWriter::ThreadProc(void* self) {
-    static_cast<CFileWriter*>(self)->Run();
+unsigned __stdcall CFileWriter::ThreadProc(void* lane) {
+    Lane& self = *static_cast<Lane*>(lane);
+    self.owner->Run(self);
     return 0;
 }
 
-void CFileWriter::Run() {
+void CFileWriter::Run(Lane& lane) {
     for (;;) {
-        ::WaitForSingleObject(queued_.get(), INFINITE);
-        const size_t size = sizes_[tail_];
+        ::AcquireSRWLockExclusive(&lock_);
+        while (lane.done == queued_) ::SleepConditionVariableSRW(&slotQueued_, &lock_, INFINITE, 0);
+        const size_t slot = lane.done % kSlots;
+        const size_t size = sizes_[slot];
+        ::ReleaseSRWLockExclusive(&lock_);
         if (size == kEndOfData) return;
-        if (!failed_ && !write_(memory_.get() + tail_ * kSlotBytes, size)) failed_ = true;
-        tail_ = (tail_ + 1) % kSlots;
-        ::ReleaseSemaphore(free_.get(), 1, nullptr);
+        if (!failed_ && !lane.process(memory_.get() + slot * kSlotBytes, size)) failed_ = true;
+        ::AcquireSRWLockExclusive(&lock_);
+        ++lane.done;
+        ::ReleaseSRWLockExclusive(&lock_);
+        ::WakeConditionVariable(&slotFreed_);
     }
 }
 

@@ -371,7 +371,9 @@ void FCHttpRequest::StreamToFile() {
     const HINTERNET handle = CurrentRequest();
     const std::shared_ptr<ByteSink> sink = header.target.sink;
     inner::CFileWriter writer;
-    if (!writer.Start([this, sink](const char* data, size_t size) { return WriteToFile(data, size, sink.get()); })) {
+    inner::CFileWriter::ConsumeFn consume;
+    if (sink) consume = [sink](const char* data, size_t size) { sink->Consume(data, size); };
+    if (!writer.Start([this](const char* data, size_t size) { return WriteToFile(data, size); }, consume)) {
         LogError(L"The download file writer could not start: %d", static_cast<int>(::GetLastError()));
         writeFailed_ = true;
         readOk = false;
@@ -404,18 +406,15 @@ void FCHttpRequest::StreamToFile() {
     CloseFile();
 }
 
-bool FCHttpRequest::WriteToFile(const char* data, size_t size, ByteSink* sink) {
-    {
-        inner::FCAutoCSec::Scope lock(fileLock_);
-        const HANDLE file = file_.load();
-        if (file == nullptr || file == INVALID_HANDLE_VALUE) return false;
-        if (!WriteAll(file, data, static_cast<long>(size))) {
-            LogError(L"Writing the download file failed: %s, error %d", header.target.path.c_str(),
-                     static_cast<int>(::GetLastError()));
-            return false;
-        }
+bool FCHttpRequest::WriteToFile(const char* data, size_t size) {
+    inner::FCAutoCSec::Scope lock(fileLock_);
+    const HANDLE file = file_.load();
+    if (file == nullptr || file == INVALID_HANDLE_VALUE) return false;
+    if (!WriteAll(file, data, static_cast<long>(size))) {
+        LogError(L"Writing the download file failed: %s, error %d", header.target.path.c_str(),
+                 static_cast<int>(::GetLastError()));
+        return false;
     }
-    if (sink != nullptr) sink->Consume(data, size);
     return true;
 }
 

@@ -104,7 +104,7 @@ private:
     void RunFallback();
     void ReadLoop();
     void StreamToFile();
-    bool WriteToFile(const char* data, size_t size, ByteSink* sink);
+    bool WriteToFile(const char* data, size_t size);
     void Notify(LPARAM event);
 
     // Set by Abort before any handle is closed: the worker threads stop touching handles and

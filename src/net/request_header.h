@@ -31,8 +31,9 @@ struct SharedInt : std::atomic<int> {
     }
 };
 
-// Sees every byte the engine writes to a target file, in order, right after it was written, on
-// the transfer's writer thread. An owner hashes a download with it while it arrives.
+// Sees every byte the engine writes to a target file, in order, on a thread of its own beside the
+// writer's, while the same bytes are written. An owner hashes a download with it while it
+// arrives; a failed write fails the transfer, whatever the sink saw.
 class ByteSink {
 public:
     virtual ~ByteSink() = default;

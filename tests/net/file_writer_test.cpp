@@ -1,5 +1,6 @@
-// The writer side of a transfer: slots written in order by their own thread, a reader held
-// back while every slot waits, and a failed write that stops the reading.
+// The writer side of a transfer: slots written in order by their own thread and consumed beside
+// the writes, a reader held back while every slot waits, and a failed write that stops the
+// reading.
 #include "net/file_writer.h"
 
 #include <windows.h>
@@ -53,6 +54,45 @@ TEST(FileWriter, WritesEverySlotInOrderAndHoldsTheReaderWhileAllSlotsWait) {
     expected += "last";
     EXPECT_TRUE(writer.Finish());
     EXPECT_EQ(expected, written);
+    ::CloseHandle(gate);
+}
+
+TEST(FileWriter, TheConsumerSeesEverySlotBesideTheWriterAndASlowOneHoldsTheReader) {
+    HANDLE gate = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::string written;
+    std::string consumed;
+    std::atomic<size_t> writes{0};
+    CFileWriter writer;
+    ASSERT_TRUE(writer.Start(
+        [&](const char* data, size_t size) {
+            written.append(data, size);
+            ++writes;
+            return true;
+        },
+        [&](const char* data, size_t size) {
+            ::WaitForSingleObject(gate, 10000);
+            consumed.append(data, size);
+        }));
+    std::string expected;
+    for (size_t i = 0; i < CFileWriter::kSlots; ++i) {
+        const std::string text = "slot " + std::to_string(i);
+        ASSERT_TRUE(Queue(writer, text));
+        expected += text;
+    }
+    std::atomic<bool> handedOut{false};
+    std::thread reader([&] { handedOut = Queue(writer, "last"); });
+    const DWORD start = ::GetTickCount();
+    while (writes < CFileWriter::kSlots && ::GetTickCount() - start < 5000) ::Sleep(10);
+    EXPECT_EQ(CFileWriter::kSlots, writes.load()) << "the writer does not wait for the consumer";
+    ::Sleep(200);
+    EXPECT_FALSE(handedOut) << "a slot is free again only when the consumer is past it too";
+    ::SetEvent(gate);
+    reader.join();
+    EXPECT_TRUE(handedOut);
+    expected += "last";
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_EQ(expected, written);
+    EXPECT_EQ(expected, consumed);
     ::CloseHandle(gate);
 }
 
