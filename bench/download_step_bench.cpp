@@ -1,7 +1,7 @@
 // Benchmark program: the installer's real download step in a hidden, silent main window. It
 // downloads the installer configuration (the configuration download step, from the service's
 // configuration address) and then the given packages (package download steps with MD5 and size,
-// each verified after its download), and prints
+// each verified after its download; an MD5 of "-" leaves the package without one), and prints
 //   step <seconds from the first Continue() to the end> <bytes> <peak working set bytes> <ok>
 //        <seconds of the configuration step> <seconds of the packages' MD5 verifications>
 // The plan that would be built from the configuration is replaced by the given packages, so only
@@ -93,7 +93,8 @@ int main() {
         action.download_data.URL = origin + path;
         action.download_data.Name = path.substr(path.find_last_of(L'/') + 1);
         action.download_data.DisplayName = action.download_data.Name;
-        action.download_data.Md5 = argv[i + 1];
+        // "-": no MD5, so the package is fetched without a digest.
+        action.download_data.Md5 = std::wstring(argv[i + 1]) == L"-" ? std::wstring() : std::wstring(argv[i + 1]);
         action.download_data.ByteSize = std::wcstoull(argv[i + 2], nullptr, 10);
         totalBytes += action.download_data.ByteSize;
         packages.push_back(action);
@@ -167,9 +168,10 @@ int main() {
         ::QueryPerformanceCounter(&end);
         seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 
-        // Every package must have arrived whole and verified, each at the first attempt.
+        // Every package must have arrived whole and verified (or, without an MD5, arrived), each at
+        // the first attempt.
         const std::wstring log = ReadLogText(LogFilePath());
-        const int verified = Count(log, L"Download Succ - MD5 validated.");
+        const int verified = Count(log, L"Download Succ - MD5 validated.") + Count(log, L"Download Succ - No MD5.");
         const int failures = Count(log, L"MD5 validate failed") + Count(log, L"Download Failed.");
         bool sizesRight = true;
         for (const Action& action : packages) {
