@@ -41,7 +41,8 @@ origin="http://127.0.0.1:$ORVA_TEST_SERVICE_HTTP_PORT"
 orva_demo_suite_publish "$build" "$ORVA_TEST_SERVICE_ROOT" "$origin" "$installer_id" >/dev/null
 suite="$build/demo-suite"
 
-# A fresh prefix with its own wineserver already running, so that no round pays for either.
+# A fresh prefix with its own wineserver and desktop process already running, so that no round
+# pays for either (the first program that asks for the desktop window would start it).
 fresh_prefix() {
   WINEPREFIX="$prefix" timeout 30 wineserver -k >/dev/null 2>&1 || true
   rm -rf "$prefix"
@@ -49,13 +50,14 @@ fresh_prefix() {
   export WINEPREFIX="$prefix"
   ORVA_WINEPREFIX="$prefix" "$build/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1
   timeout 30 wineserver -p >/dev/null 2>&1 || true
+  ORVA_WINEPREFIX="$prefix" "$build/wine-run.sh" rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1
 }
 run() { ORVA_WINEPREFIX="$prefix" ORVA_RUN_TIMEOUT=300 "$build/wine-run.sh" "$@" >/dev/null 2>&1; }
 seconds_since() { echo "$EPOCHREALTIME - $1" | bc -l; }
 best() { sort -g | head -n 1; }
 
 # Seconds of progress fill in the log (from each "Install complete" to the next step's start),
-# and seconds from the first line of the log to its last.
+# seconds from the first line of the log to its last, and the times of those two lines.
 log_seconds() {
   python3 - "$1" <<'EOF'
 import re, sys
@@ -75,7 +77,7 @@ for line in text.splitlines():
     elif completed and m.group(2).startswith("Start Install Action"):
         total += (when - completed).total_seconds()
         completed = None
-print(f"{total:.3f} {(last - first).total_seconds():.3f}")
+print(f"{total:.3f} {(last - first).total_seconds():.3f} {first.timestamp():.3f} {last.timestamp():.3f}")
 EOF
 }
 
@@ -108,23 +110,26 @@ for round in $(seq 1 "$rounds"); do
   run "$build/OrvaInstaller.exe" /silent /installid "$installer_id"
   code=$?
   set -e
+  end=$EPOCHREALTIME
   total=$(seconds_since "$begin")
   if [ "$code" != 0 ]; then
     echo "demo install bench: round $round: the installer exited with $code" >&2
     exit 1
   fi
   log="$(find "$prefix/drive_c/users" -path "*/OrvaInstaller/$installer_id/*.Log" ! -name '*_ISM.Log' | head -n 1)"
-  read -r fill span < <(log_seconds "$log")
-  installer_times+=("$total $fill $span")
+  read -r fill span first_line last_line < <(log_seconds "$log")
+  installer_times+=("$total $fill $span $(echo "$first_line - $begin" | bc -l) $(echo "$end - $last_line" | bc -l)")
 done
 
-read -r total fill span < <(printf '%s\n' "${installer_times[@]}" | best)
+read -r total fill span before after < <(printf '%s\n' "${installer_times[@]}" | best)
 read -r parts download extract msi runtime < <(printf '%s\n' "${part_times[@]}" | best)
 overhead=$(echo "$total - $parts" | bc -l)
 printf 'demo install bench: silent installation of the demo suite, best of %d\n' "$rounds"
 printf '  installer (Wine), start to exit:  %.3f s, of which %.3f s between a step'"'"'s completion and the next step\n' \
   "$total" "$fill"
-printf '                                    first to last log line %.3f s: Wine starts and ends the process in the rest\n' "$span"
+printf '                                    first to last log line %.3f s; %.3f s from the start to the first line,\n' \
+  "$span" "$before"
+printf '                                    %.3f s from the last line to the exit\n' "$after"
 printf '  parts alone:                      %.3f s (curl %.3f s, unzip %.3f s, msiexec %.3f s, runtime setup %.3f s)\n' \
   "$parts" "$download" "$extract" "$msi" "$runtime"
 printf '  installer overhead:               %.3f s = %.2f of the parts (goal < 0.10)\n' \
