@@ -26,6 +26,18 @@ bool Queue(CFileWriter& writer, const std::string& text, const std::atomic<bool>
     return true;
 }
 
+// With every slot queued and a thread of the writer held at `gate`, a reader asking for one more
+// slot waits until the gate opens; it then gets the slot and queues "last".
+void ExpectReaderHeldUntilGateOpens(CFileWriter& writer, HANDLE gate, const char* why) {
+    std::atomic<bool> handedOut{false};
+    std::thread reader([&] { handedOut = Queue(writer, "last"); });
+    ::Sleep(300);
+    EXPECT_FALSE(handedOut) << why;
+    ::SetEvent(gate);
+    reader.join();
+    EXPECT_TRUE(handedOut);
+}
+
 TEST(FileWriter, WritesEverySlotInOrderAndHoldsTheReaderWhileAllSlotsWait) {
     HANDLE gate = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::string written;
@@ -42,15 +54,7 @@ TEST(FileWriter, WritesEverySlotInOrderAndHoldsTheReaderWhileAllSlotsWait) {
         ASSERT_TRUE(Queue(writer, text));
         expected += text;
     }
-    std::atomic<bool> handedOut{false};
-    std::thread reader([&] {
-        handedOut = Queue(writer, "last");
-    });
-    ::Sleep(300);
-    EXPECT_FALSE(handedOut) << "a reader with every slot queued waits for the writer";
-    ::SetEvent(gate);
-    reader.join();
-    EXPECT_TRUE(handedOut);
+    ExpectReaderHeldUntilGateOpens(writer, gate, "a reader with every slot queued waits for the writer");
     expected += "last";
     EXPECT_TRUE(writer.Finish());
     EXPECT_EQ(expected, written);
@@ -79,16 +83,10 @@ TEST(FileWriter, TheConsumerSeesEverySlotBesideTheWriterAndASlowOneHoldsTheReade
         ASSERT_TRUE(Queue(writer, text));
         expected += text;
     }
-    std::atomic<bool> handedOut{false};
-    std::thread reader([&] { handedOut = Queue(writer, "last"); });
     const DWORD start = ::GetTickCount();
     while (writes < CFileWriter::kSlots && ::GetTickCount() - start < 5000) ::Sleep(10);
     EXPECT_EQ(CFileWriter::kSlots, writes.load()) << "the writer does not wait for the consumer";
-    ::Sleep(200);
-    EXPECT_FALSE(handedOut) << "a slot is free again only when the consumer is past it too";
-    ::SetEvent(gate);
-    reader.join();
-    EXPECT_TRUE(handedOut);
+    ExpectReaderHeldUntilGateOpens(writer, gate, "a slot is free again only when the consumer is past it too");
     expected += "last";
     EXPECT_TRUE(writer.Finish());
     EXPECT_EQ(expected, written);
