@@ -9,6 +9,7 @@
 #include "flow/main_dlg_messages.h"
 #include "flow/launch_application.h"
 #include "flow/retry_settings.h"
+#include "flow/system_report.h"
 #include "base/file_utils.h"
 #include "base/text_utils.h"
 #include "config/uninstall_registry.h"
@@ -158,6 +159,8 @@ void CMainDlg::OnInitDialog() {
     const InstallerOptions& options = Options();
 
     if (options.daemon == 1) AllowCopyDataFromLowerIntegrity(hwnd_);
+    // The system report's slow facts are gathered while the window is set up.
+    StartSystemReport();
 
     localConfigFolder = PathJoin(GetExeFolder(), L"OrvaInstaller");
     workFolder = WorkFolderPath(options.installerId);

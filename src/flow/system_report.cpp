@@ -7,9 +7,12 @@
 #include <lmcons.h>
 #include <tlhelp32.h>
 
+#include <process.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "base/installer_log.h"
 #include "base/unique_handle.h"
@@ -55,23 +58,73 @@ void LogMemorySize() {
     LogDebug(L"Memory Size:%d %s", static_cast<int>(memory.ullTotalPhys >> 20), L"M");
 }
 
-void LogUserAndDomain() {
-    wchar_t user[UNLEN + 1] = {};
-    DWORD length = UNLEN + 1;
-    ::GetUserNameW(user, &length);
-    LogDebug(L"Current User: %s", user);
-
+// The machine's DNS domain name ("" when it has none); nothing when it cannot be asked.
+std::optional<std::wstring> DomainName() {
     using GetDomainFn = DWORD(WINAPI*)(LPCWSTR, DSROLE_PRIMARY_DOMAIN_INFO_LEVEL, PBYTE*);
     using FreeFn = VOID(WINAPI*)(PVOID);
     UniqueModule netapi(::LoadLibraryW(L"netapi32.dll"));
     auto getDomain = LibraryFunction<GetDomainFn>(netapi.get(), "DsRoleGetPrimaryDomainInformation");
     auto freeInfo = LibraryFunction<FreeFn>(netapi.get(), "DsRoleFreeMemory");
-    if (getDomain == nullptr || freeInfo == nullptr) return;
+    if (getDomain == nullptr || freeInfo == nullptr) return std::nullopt;
     PBYTE buffer = nullptr;
-    if (getDomain(nullptr, DsRolePrimaryDomainInfoBasic, &buffer) != ERROR_SUCCESS || buffer == nullptr) return;
+    if (getDomain(nullptr, DsRolePrimaryDomainInfoBasic, &buffer) != ERROR_SUCCESS || buffer == nullptr) {
+        return std::nullopt;
+    }
     const auto* basic = reinterpret_cast<const DSROLE_PRIMARY_DOMAIN_INFO_BASIC*>(buffer);
-    LogDebug(L"Current Domin: %s", basic->DomainNameDns != nullptr ? basic->DomainNameDns : L"");
+    std::wstring name = basic->DomainNameDns != nullptr ? basic->DomainNameDns : L"";
     freeInfo(buffer);
+    return name;
+}
+
+// The facts that take a while to ask for (the graphics adapters load the whole graphics stack),
+// gathered on a thread of their own while the window is set up.
+struct SlowFacts {
+    std::optional<std::wstring> domain;
+    std::wstring graphics;
+    void Gather() {
+        domain = DomainName();
+        graphics = GraphicsAdapterText();
+    }
+};
+
+// Waits this long for the gathering thread; past it the report goes out without those facts.
+constexpr DWORD kSlowFactsWaitMs = 10000;
+
+struct SlowFactsGathering {
+    SlowFacts facts;
+    UniqueHandle thread;
+};
+
+SlowFactsGathering& Gathering() {
+    static SlowFactsGathering gathering;
+    return gathering;
+}
+
+unsigned __stdcall GatherSlowFacts(void*) {
+    Gathering().facts.Gather();
+    return 0;
+}
+
+// The slow facts: those of the gathering thread when one was started, else gathered now.
+SlowFacts CollectSlowFacts() {
+    SlowFactsGathering& gathering = Gathering();
+    if (!gathering.thread) {
+        SlowFacts facts;
+        facts.Gather();
+        return facts;
+    }
+    const bool done = ::WaitForSingleObject(gathering.thread.get(), kSlowFactsWaitMs) == WAIT_OBJECT_0;
+    if (!done) return SlowFacts();  // the thread keeps its own copy; it is never read
+    gathering.thread.reset();
+    return gathering.facts;
+}
+
+void LogUserAndDomain(const std::optional<std::wstring>& domain) {
+    wchar_t user[UNLEN + 1] = {};
+    DWORD length = UNLEN + 1;
+    ::GetUserNameW(user, &length);
+    LogDebug(L"Current User: %s", user);
+    if (domain) LogDebug(L"Current Domin: %s", domain->c_str());
 }
 
 void LogVersions() {
@@ -140,13 +193,20 @@ std::wstring GraphicsAdapterText() {
     return Format(L"adapter num:%d\n", count) + first;
 }
 
+void StartSystemReport() {
+    SlowFactsGathering& gathering = Gathering();
+    if (gathering.thread) return;
+    gathering.thread.reset(reinterpret_cast<HANDLE>(::_beginthreadex(nullptr, 0, GatherSlowFacts, nullptr, 0, nullptr)));
+}
+
 void WriteSystemReport() {
+    const SlowFacts slow = CollectSlowFacts();
     LogWindowsVersion();
     LogMemorySize();
-    LogUserAndDomain();
+    LogUserAndDomain(slow.domain);
     LogVersions();
     LogDebug(L"OS CPU Info:%s", ProcessorBrandString().c_str());
-    LogDebug(L"OS GPU Info:%s", GraphicsAdapterText().c_str());
+    LogDebug(L"OS GPU Info:%s", slow.graphics.c_str());
     LogProcessList();
 }
 

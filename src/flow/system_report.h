@@ -7,6 +7,10 @@
 
 namespace orva {
 
+// Starts asking for the facts that take a while (the graphics adapters, the domain) on a thread
+// of their own, so that the report does not wait for them later. Optional: without it the
+// report asks for them itself.
+void StartSystemReport();
 void WriteSystemReport();
 
 // The processor brand string from cpuid leaves 0x80000002 to 0x80000004; empty when the

@@ -223,32 +223,40 @@ TEST(WriteHubInstallPath, LongFoldersAreCutTo259Characters) {
 
 // ---- system report ---------------------------------------------------------------------------
 
+// Asked for when the report is written, and gathered beforehand on the report's own thread.
 TEST(WriteSystemReport, EverySectionInOrderWithThisProcessListed) {
-    test::LogCapture log;
-    WriteSystemReport();
-    const std::wstring text = log.Text();
+    const std::wstring graphics = L"Debug OS GPU Info:" + GraphicsAdapterText() + L"\n";
+    for (const bool gatheredBefore : {false, true}) {
+        SCOPED_TRACE(gatheredBefore ? "slow facts gathered beforehand" : "slow facts asked for by the report");
+        if (gatheredBefore) StartSystemReport();
+        test::LogCapture log;
+        WriteSystemReport();
+        const std::wstring text = log.Text();
 
-    size_t at = 0;
-    for (const wchar_t* section :
-         {L"Debug OS Version:", L"Debug Memory Size:", L"Debug Current User: ", L"Debug Installer version:",
-          L"Debug ini file version:", L"Debug OS CPU Info:", L"Debug OS GPU Info:",
-          L"Debug ====================================================Process List===================="}) {
-        const size_t found = text.find(section, at);
-        EXPECT_NE(found, std::wstring::npos) << WideToUtf8(section) << "\n" << WideToUtf8(text);
-        if (found != std::wstring::npos) at = found;
+        size_t at = 0;
+        for (const wchar_t* section :
+             {L"Debug OS Version:", L"Debug Memory Size:", L"Debug Current User: ", L"Debug Installer version:",
+              L"Debug ini file version:", L"Debug OS CPU Info:", L"Debug OS GPU Info:",
+              L"Debug ====================================================Process List===================="}) {
+            const size_t found = text.find(section, at);
+            EXPECT_NE(found, std::wstring::npos) << WideToUtf8(section) << "\n" << WideToUtf8(text);
+            if (found != std::wstring::npos) at = found;
+        }
+        EXPECT_NE(text.find(L"Process List End================================================\n", at),
+                  std::wstring::npos);
+        EXPECT_NE(text.find(graphics), std::wstring::npos) << WideToUtf8(text);
+
+        // This very process, by name and id, with its parent.
+        const std::wstring self = L"Thread-Name:" + SplitParentLeaf(GetExePath()).second + L"  Thread-ID:" +
+                                  std::to_wstring(::GetCurrentProcessId()) + L"  Thread-Count:";
+        EXPECT_NE(text.find(self), std::wstring::npos) << WideToUtf8(text);
+
+        // Memory in MiB.
+        const size_t memory = text.find(L"Memory Size:");
+        ASSERT_NE(memory, std::wstring::npos);
+        EXPECT_GT(std::wcstol(text.c_str() + memory + 12, nullptr, 10), 64);
+        EXPECT_NE(text.find(L" M\n", memory), std::wstring::npos);
     }
-    EXPECT_NE(text.find(L"Process List End================================================\n", at), std::wstring::npos);
-
-    // This very process, by name and id, with its parent.
-    const std::wstring self = L"Thread-Name:" + SplitParentLeaf(GetExePath()).second + L"  Thread-ID:" +
-                              std::to_wstring(::GetCurrentProcessId()) + L"  Thread-Count:";
-    EXPECT_NE(text.find(self), std::wstring::npos) << WideToUtf8(text);
-
-    // Memory in MiB.
-    const size_t memory = text.find(L"Memory Size:");
-    ASSERT_NE(memory, std::wstring::npos);
-    EXPECT_GT(std::wcstol(text.c_str() + memory + 12, nullptr, 10), 64);
-    EXPECT_NE(text.find(L" M\n", memory), std::wstring::npos);
 }
 
 TEST(SystemReportParts, ProcessorBrandAndGraphicsAdapters) {
