@@ -19,7 +19,8 @@ constexpr int kNominalImageSize = 20;
 
 void CCustomImageCheckCtrlT::LoadImages() {
     if (labelMode) return;
-    for (int i = 0; i < 5; ++i) images_[i] = &SharedImage(kImageIds[i]);
+    // Decoded when first painted: a hidden window never pays for them.
+    hasImages_ = true;
     Invalidate();
 }
 
@@ -140,7 +141,7 @@ void CCustomImageCheckCtrlT::PaintLabel(HDC dc, const RECT& client, const std::w
 
 void CCustomImageCheckCtrlT::Paint(HDC dc, const RECT& client) {
     ::SelectObject(dc, CaptionFont());
-    const PngImage* image = labelMode ? nullptr : images_[current_];
+    const PngImage* image = labelMode || !hasImages_ ? nullptr : &SharedImage(kImageIds[current_]);
     const int imageHeight = image != nullptr && !image->empty() ? image->height() : kNominalImageSize;
     if (framed) {
         FillSolid(dc, client, background);

@@ -34,7 +34,8 @@ public:
     bool logLink = false;
     bool learnMoreLink = false;
 
-    // The five images 216, 215, 214, 213, 368 (label mode draws none).
+    // The five images 216, 215, 214, 213, 368 (label mode draws none), each decoded when first
+    // painted.
     void LoadImages();
     void SetCheck(bool checked);
     bool checked() const { return checked_; }
@@ -62,7 +63,7 @@ private:
 
     bool checked_ = false;
     int current_ = kUnchecked;
-    const PngImage* images_[5] = {};
+    bool hasImages_ = false;
 };
 
 }  // namespace orva
