@@ -264,9 +264,10 @@ void CMainDlg::ShowMainWindow() {
         const LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
         ::SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
         ::ShowWindow(hwnd_, SW_HIDE);
-    } else {
-        ::ShowWindow(hwnd_, SW_SHOW);
+        return;
     }
+    ::ShowWindow(hwnd_, SW_SHOW);
+    // In front of the windows open before it (the browser the download came from).
     ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(hwnd_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
