@@ -6,12 +6,12 @@
 # a fresh prefix. A visible window shows a progress fill of up to two seconds after every
 # completed step; a silent run's hidden window skips it. The time between each step's completion
 # and the next step is read from the installer's log and shown. The installer's own overhead is
-# total - parts (goal: under a tenth of the parts). Best of 3 rounds each.
-#   bench/demo_install.sh
+# total - parts (goal: under a tenth of the parts). Best of 3 rounds each (or of the given number).
+#   bench/demo_install.sh [rounds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVA_BUILD_DIR:-$root/build}"
-rounds=3
+rounds="${1:-3}"
 
 bash "$root/scripts/build.sh"
 # shellcheck source=../scripts/wine-session.sh
