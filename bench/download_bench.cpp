@@ -39,6 +39,7 @@ public:
         ::QueryPerformanceCounter(&end);
         ticks_ += end.QuadPart - begin.QuadPart;
     }
+    void Restart() override { md5_.Start(); }
     double Seconds() const { return static_cast<double>(ticks_) / static_cast<double>(frequency_.QuadPart); }
 
 private:

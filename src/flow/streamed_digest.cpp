@@ -16,6 +16,11 @@ void StreamedDigest::Consume(const void* data, size_t size) {
     if (sha256_) sha256_->Add(data, size);
 }
 
+void StreamedDigest::Restart() {
+    md5_.Start();
+    if (sha256_) sha256_ = std::make_unique<CSha256>();
+}
+
 std::wstring StreamedDigest::Sha256() { return sha256_ ? sha256_->Finish() : std::wstring(); }
 
 }  // namespace orva

@@ -21,6 +21,7 @@ public:
 
     // On the transfer's consumer thread, beside its writer.
     void Consume(const void* data, size_t size) override;
+    void Restart() override;
 
     // On the owner's thread, once the transfer has ended. `whole` is set when the transfer that
     // fed this digest wrote the file from start to end through the engine; only then do the

@@ -316,7 +316,15 @@ void FCHttpRequest::RunTransfer() {
         // Only a successful reply becomes the file's content; an error page never does.
         const HANDLE file = File();
         if (status >= 200 && status < 300 && file != nullptr && file != INVALID_HANDLE_VALUE) {
-            StreamToFile();
+            // A server that ignores the Range sends the whole file: it replaces the part the file
+            // had instead of following it.
+            if (status == 200 && header.rangeStart != 0 && !StartFileOver()) {
+                writeFailed_ = true;
+                readOk = false;
+                CloseFile();
+            } else {
+                StreamToFile();
+            }
         } else {
             ReadLoop();
         }
@@ -404,6 +412,23 @@ void FCHttpRequest::StreamToFile() {
     if (!written) writeFailed_ = true;
     readOk = ok != FALSE && written;
     CloseFile();
+}
+
+bool FCHttpRequest::StartFileOver() {
+    LogDebug(L"The answer to a request from byte %I64u is the whole file; the file starts over: %s",
+             static_cast<unsigned long long>(header.rangeStart), header.target.path.c_str());
+    {
+        inner::FCAutoCSec::Scope lock(fileLock_);
+        const HANDLE file = file_.load();
+        if (file == nullptr || file == INVALID_HANDLE_VALUE) return false;
+        if (!::SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
+            LogError(L"Emptying the download file failed: %s, error %d", header.target.path.c_str(),
+                     static_cast<int>(::GetLastError()));
+            return false;
+        }
+    }
+    if (header.target.sink) header.target.sink->Restart();
+    return true;
 }
 
 bool FCHttpRequest::WriteToFile(const char* data, size_t size) {

@@ -104,6 +104,8 @@ private:
     void RunFallback();
     void ReadLoop();
     void StreamToFile();
+    // Empties the target file and restarts its sink; false when the file cannot be emptied.
+    bool StartFileOver();
     bool WriteToFile(const char* data, size_t size);
     void Notify(LPARAM event);
 

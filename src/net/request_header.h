@@ -38,6 +38,10 @@ class ByteSink {
 public:
     virtual ~ByteSink() = default;
     virtual void Consume(const void* data, size_t size) = 0;
+    // The file starts over from its first byte (a resumed request was answered with the whole
+    // file): what the sink knew of the file's existing part no longer counts. Called before the
+    // transfer's first Consume.
+    virtual void Restart() = 0;
 };
 
 // The owner's description of what to do with the result. The engine itself reads only `path`,

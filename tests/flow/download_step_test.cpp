@@ -178,6 +178,28 @@ TEST_F(DownloadStep, PartialFileResumesWithTheRightRange) {
     EXPECT_EQ(Header(records[0], "Range"), "bytes=123457-") << records.dump();
 }
 
+// A server that ignores the Range sends the whole package: it replaces the partial file, and the
+// digest, started over with it, passes at the first attempt.
+TEST_F(DownloadStep, PartialFileAnsweredWithTheWholePackageStartsOver) {
+    const std::string bytes = Pattern(500000, 6);
+    N_CreateFolder(test::WorkFolderOf(kInstallerId));
+    {
+        const std::string stale = Pattern(200000, 7);
+        UniqueFile partial(::CreateFileW(WorkFile("o.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        ::WriteFile(partial.get(), stale.data(), static_cast<DWORD>(stale.size()), &written, nullptr);
+    }
+    ASSERT_TRUE(service().SetFaults(prefix_ + "/o.bin", {{{"ignore_range", true}}}, true));
+    Run({Package("o.bin", bytes)});
+    EXPECT_TRUE(FileBytes("o.bin") == bytes);
+    const nlohmann::json records = Requests("o.bin");
+    ASSERT_EQ(records.size(), 1u) << "verified at the first attempt";
+    EXPECT_EQ(Header(records[0], "Range"), "bytes=200000-");
+    const std::wstring log = test::NewestLogText(kInstallerId);
+    EXPECT_NE(log.find(L"Download Succ - MD5 validated."), std::wstring::npos);
+    EXPECT_NE(log.find(L"the file starts over"), std::wstring::npos);
+}
+
 // The digest is computed while the package is written, over the part a resumed file already has
 // first: with the file locked against every reader while the check runs, both still pass.
 TEST_F(DownloadStep, CheckAfterTheTransferReadsNothingFreshOrResumed) {

@@ -49,7 +49,12 @@ protected:
 class RecordingSink : public ByteSink {
 public:
     void Consume(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+    void Restart() override {
+        bytes.clear();
+        ++restarts;
+    }
     std::string bytes;
+    int restarts = 0;
 };
 
 TEST_F(TransferEngine, WritesTheReplyIntoTheTargetAsItArrivesAndTellsTheSink) {
@@ -98,36 +103,53 @@ TEST_F(TransferEngine, WritesTheReplyIntoTheTargetAsItArrivesAndTellsTheSink) {
     EXPECT_EQ("127.0.0.1:" + std::to_string(service().httpPort), test::RecordedHeader(records[0], "Host"));
 }
 
+// A partial file is completed from its end; a server that ignores the Range answers 200 with the
+// whole file, which then replaces the partial file (here different bytes) instead of following it.
 TEST_F(TransferEngine, ResumesFromRangeStartAndCompletesThePartialFile) {
     const std::string content = test::PatternBytes(200000, 2);
-    const std::string path = Serve("resume.bin", content);
-    const std::wstring file = scratch_.File(L"resume.bin");
-    {
-        std::ofstream partial(file.c_str(), std::ios::binary);
-        partial.write(content.data(), 1000);
+    struct Case {
+        const char* what;
+        bool ignoresRange;
+        int status;
+    };
+    for (const Case& c : {Case{"the server sends the rest", false, 206}, Case{"the server sends it all", true, 200}}) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Serve(c.ignoresRange ? "whole.bin" : "resume.bin", content);
+        if (c.ignoresRange) ASSERT_TRUE(service().SetFaults(path, {{{"ignore_range", true}}}, true));
+        const std::wstring file = scratch_.File(c.ignoresRange ? L"whole.bin" : L"resume.bin");
+        {
+            std::ofstream partial(file.c_str(), std::ios::binary);
+            const std::string part = c.ignoresRange ? std::string(1000, 'x') : content.substr(0, 1000);
+            partial.write(part.data(), static_cast<std::streamsize>(part.size()));
+        }
+
+        TransferOwner owner;
+        DownloadTarget target;
+        target.mode = kModePackage;
+        target.path = file;
+        target.resumeOffset = 1000;
+        auto sink = std::make_shared<RecordingSink>();
+        target.sink = sink;
+        RequestHeader header = MakeRequestHeader(target, service().HttpUrl(path));
+        header.headers = L"X-Orva-Resume: yes\r\n";
+        EXPECT_EQ(1000u, header.rangeStart);
+        const int id = owner.Start(header);
+        ASSERT_TRUE(owner.WaitFinished(id, 30000));
+
+        const auto* done = owner.Finished(id);
+        EXPECT_EQ(c.status, done->statusCode);
+        const size_t sent = c.ignoresRange ? content.size() : content.size() - 1000;
+        EXPECT_EQ(static_cast<int64_t>(sent), done->contentLength);
+        EXPECT_EQ(done->contentLength, done->received);
+        EXPECT_TRUE(test::ReadWholeFile(file) == content);
+        EXPECT_EQ(c.ignoresRange ? 1 : 0, sink->restarts);
+        EXPECT_TRUE(sink->bytes == content.substr(content.size() - sent)) << "the sink sees what the file holds anew";
+
+        const auto records = service().Requests(path);
+        ASSERT_EQ(1u, records.size());
+        EXPECT_EQ("bytes=1000-", test::RecordedHeader(records[0], "Range"));
+        EXPECT_EQ("yes", test::RecordedHeader(records[0], "X-Orva-Resume"));
     }
-
-    TransferOwner owner;
-    DownloadTarget target;
-    target.mode = kModePackage;
-    target.path = file;
-    target.resumeOffset = 1000;
-    RequestHeader header = MakeRequestHeader(target, service().HttpUrl(path));
-    header.headers = L"X-Orva-Resume: yes\r\n";
-    EXPECT_EQ(1000u, header.rangeStart);
-    const int id = owner.Start(header);
-    ASSERT_TRUE(owner.WaitFinished(id, 30000));
-
-    const auto* done = owner.Finished(id);
-    EXPECT_EQ(206, done->statusCode);
-    EXPECT_EQ(static_cast<int64_t>(content.size()) - 1000, done->contentLength);
-    EXPECT_EQ(done->contentLength, done->received);
-    EXPECT_TRUE(test::ReadWholeFile(file) == content);
-
-    const auto records = service().Requests(path);
-    ASSERT_EQ(1u, records.size());
-    EXPECT_EQ("bytes=1000-", test::RecordedHeader(records[0], "Range"));
-    EXPECT_EQ("yes", test::RecordedHeader(records[0], "X-Orva-Resume"));
 }
 
 TEST_F(TransferEngine, PostsBodyAndExtraHeadersByteForByte) {

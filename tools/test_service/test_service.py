@@ -49,6 +49,7 @@ A fault F is an object with any of:
                              30, at most 120) and close
     "drip": s                send the whole answer, status line and headers included, one byte
                              every s seconds (for at most 120 seconds, then close)
+    "ignore_range": true     answer a ranged request for a file with the whole file (200)
 
 A connection that is never accepted: the "blackhole" port of /_control/info (its accept queue
 is full, so a connection attempt neither completes nor fails); a redirect loop: a fault with
@@ -424,7 +425,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         size = os.path.getsize(full_path)
         modified = email.utils.formatdate(os.path.getmtime(full_path), usegmt=True)
         status, start, end, extra = 200, 0, size, {"Last-Modified": modified, "Accept-Ranges": "bytes"}
-        wanted = self.headers.get("Range")
+        wanted = None if fault.get("ignore_range") else self.headers.get("Range")
         if wanted and wanted.startswith("bytes="):
             first, _, last = wanted[len("bytes="):].split(",")[0].strip().partition("-")
             try:
