@@ -6,7 +6,9 @@
 # a fresh prefix. A visible window shows a progress fill of up to two seconds after every
 # completed step; a silent run's hidden window skips it. The time between each step's completion
 # and the next step is read from the installer's log and shown. The installer's own overhead is
-# total - parts (goal: under a tenth of the parts). Best of 3 rounds each (or of the given number).
+# total - parts (goal: under a tenth of the parts). Beside it, the start to exit of a minimal
+# windowed program (bench/window_floor_bench.cpp) in the same fresh prefix: what any program with a
+# window costs under Wine. Best of 3 rounds each (or of the given number).
 #   bench/demo_install.sh [rounds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -81,7 +83,7 @@ print(f"{total:.3f} {(last - first).total_seconds():.3f} {first.timestamp():.3f}
 EOF
 }
 
-installer_times=(); part_times=()
+installer_times=(); part_times=(); floor_times=()
 for round in $(seq 1 "$rounds"); do
   # The parts, each alone.
   rm -rf "$out" && mkdir -p "$out"
@@ -105,6 +107,10 @@ for round in $(seq 1 "$rounds"); do
   # The installer, in another fresh prefix pointed at the service.
   fresh_prefix
   run reg add 'HKLM\SOFTWARE\Orva\Installer' /v ServiceOrigin /t REG_SZ /d "$origin" /f /reg:32
+  # The peer for the installer's own start and end: the least a windowed program does.
+  begin=$EPOCHREALTIME
+  run "$build/bench/window_floor_bench.exe"
+  floor_times+=("$(seconds_since "$begin")")
   begin=$EPOCHREALTIME
   set +e
   run "$build/OrvaInstaller.exe" /silent /installid "$installer_id"
@@ -123,6 +129,7 @@ done
 
 read -r total fill span before after < <(printf '%s\n' "${installer_times[@]}" | best)
 read -r parts download extract msi runtime < <(printf '%s\n' "${part_times[@]}" | best)
+floor=$(printf '%s\n' "${floor_times[@]}" | best)
 overhead=$(echo "$total - $parts" | bc -l)
 printf 'demo install bench: silent installation of the demo suite, best of %d\n' "$rounds"
 printf '  installer (Wine), start to exit:  %.3f s, of which %.3f s between a step'"'"'s completion and the next step\n' \
@@ -134,3 +141,5 @@ printf '  parts alone:                      %.3f s (curl %.3f s, unzip %.3f s, m
   "$parts" "$download" "$extract" "$msi" "$runtime"
 printf '  installer overhead:               %.3f s = %.2f of the parts (goal < 0.10)\n' \
   "$overhead" "$(echo "$overhead / $parts" | bc -l)"
+printf '  a minimal windowed program (Wine), start to exit: %.3f s = %.2f of the parts\n' \
+  "$floor" "$(echo "$floor / $parts" | bc -l)"
