@@ -107,6 +107,21 @@ std::wstring HostOfUrl(const char* url) {
     return host;
 }
 
+// The TLS certificate of the connection curl made through Schannel. Looked up in secur32 when
+// needed: a program that imports secur32 starts every security package (TLS included) when it
+// starts, which costs each run of the installer that time, fallback or not.
+SECURITY_STATUS RemoteCertificate(CtxtHandle* context, PCCERT_CONTEXT* certificate) {
+    using QueryFn = SECURITY_STATUS(SEC_ENTRY*)(PCtxtHandle, unsigned long, void*);
+    static const QueryFn query = [] {
+        HMODULE secur32 = ::LoadLibraryW(L"secur32.dll");  // kept for the rest of the run
+        return secur32 == nullptr ? nullptr
+                                  : reinterpret_cast<QueryFn>(
+                                        reinterpret_cast<void*>(::GetProcAddress(secur32, "QueryContextAttributesW")));
+    }();
+    if (query == nullptr) return SEC_E_INTERNAL_ERROR;
+    return query(context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, certificate);
+}
+
 struct PeerCheckContext {
     CURL* easy = nullptr;
     TransferState* state = nullptr;
@@ -126,8 +141,7 @@ int VerifyPeer(void* context, char*, char*, int, int) {
     if (curl_easy_getinfo(check->easy, CURLINFO_TLS_SSL_PTR, &session) == CURLE_OK && session != nullptr &&
         session->backend == CURLSSLBACKEND_SCHANNEL && session->internals != nullptr) {
         PCCERT_CONTEXT certificate = nullptr;
-        if (::QueryContextAttributesW(static_cast<CtxtHandle*>(session->internals), SECPKG_ATTR_REMOTE_CERT_CONTEXT,
-                                      &certificate) == SEC_E_OK &&
+        if (RemoteCertificate(static_cast<CtxtHandle*>(session->internals), &certificate) == SEC_E_OK &&
             certificate != nullptr) {
             error = VerifyServerCertificate(certificate, HostOfUrl(url));
             ::CertFreeCertificateContext(certificate);
