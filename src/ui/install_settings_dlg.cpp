@@ -4,6 +4,7 @@
 
 #include "base/ui_strings.h"
 #include "res/resource.h"
+#include "ui/dialog_proc.h"
 #include "ui/image_ids.h"
 #include "ui/popup_dialog.h"
 #include "ui/segoe_font.h"
@@ -30,15 +31,8 @@ INT_PTR CInstallSettingsDlg::DoModal(HWND owner) {
 }
 
 INT_PTR CALLBACK CInstallSettingsDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<CInstallSettingsDlg*>(lParam);
-        ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-        self->hwnd_ = hwnd;
-        self->OnInitDialog();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<CInstallSettingsDlg*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-    return self == nullptr ? FALSE : self->HandleMessage(message, wParam, lParam);
+    return RouteDialogMessage(hwnd, message, wParam, lParam, &CInstallSettingsDlg::hwnd_,
+                              &CInstallSettingsDlg::HandleMessage);
 }
 
 void CInstallSettingsDlg::SetControlFont(int id, UniqueGdiObject& font, int points, int weight) {
@@ -127,6 +121,7 @@ void CInstallSettingsDlg::OnPaint() {
 
 INT_PTR CInstallSettingsDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     switch (message) {
+        case WM_INITDIALOG: OnInitDialog(); return TRUE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case IDC_FULL_INSTALLATION: list_.TickAll(); return TRUE;

@@ -3,6 +3,7 @@
 #include "base/installer_log.h"
 #include "base/ui_strings.h"
 #include "res/resource.h"
+#include "ui/dialog_proc.h"
 
 namespace orva {
 
@@ -32,19 +33,13 @@ INT_PTR CProcessCheckDlg::DoModal(HWND owner) {
 }
 
 INT_PTR CALLBACK CProcessCheckDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<CProcessCheckDlg*>(lParam);
-        ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-        self->hwnd_ = hwnd;
-        self->OnInitDialog();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<CProcessCheckDlg*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-    return self == nullptr ? FALSE : self->HandleMessage(message, wParam, lParam);
+    return RouteDialogMessage(hwnd, message, wParam, lParam, &CProcessCheckDlg::hwnd_,
+                              &CProcessCheckDlg::HandleMessage);
 }
 
 INT_PTR CProcessCheckDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_INITDIALOG: OnInitDialog(); return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDC_PROCESS_OK || LOWORD(wParam) == IDOK) {
                 OnOk();

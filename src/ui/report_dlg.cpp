@@ -7,6 +7,7 @@
 #include "base/ui_strings.h"
 #include "res/resource.h"
 #include "telemetry/problem_report.h"
+#include "ui/dialog_proc.h"
 #include "ui/popup_dialog.h"
 
 namespace orva {
@@ -51,22 +52,12 @@ bool CReportDlg::DoModal(HWND owner) {
 }
 
 INT_PTR CALLBACK CReportDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<CReportDlg*>(lParam);
-        ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-        self->hwnd_ = hwnd;
-        self->OnInitDialog();
-        return TRUE;
-    }
-    auto* self = reinterpret_cast<CReportDlg*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-    if (self == nullptr) return FALSE;
-    const INT_PTR result = self->HandleMessage(message, wParam, lParam);
-    if (message == WM_NCDESTROY) self->hwnd_ = nullptr;
-    return result;
+    return RouteDialogMessage(hwnd, message, wParam, lParam, &CReportDlg::hwnd_, &CReportDlg::HandleMessage);
 }
 
 INT_PTR CReportDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     switch (message) {
+        case WM_INITDIALOG: OnInitDialog(); return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
                 OnSend();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "res/resource.h"
+#include "ui/dialog_proc.h"
 #include "ui/segoe_font.h"
 
 namespace orva {
@@ -150,12 +151,7 @@ void CSubSettingsDlg::Scroll(int bar, int code, int wheelDelta) {
 }
 
 INT_PTR CALLBACK CSubSettingsDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-        return FALSE;
-    }
-    auto* self = reinterpret_cast<CSubSettingsDlg*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
-    return self == nullptr ? FALSE : self->HandleMessage(message, wParam, lParam);
+    return RouteDialogMessage(hwnd, message, wParam, lParam, &CSubSettingsDlg::hwnd_, &CSubSettingsDlg::HandleMessage);
 }
 
 INT_PTR CSubSettingsDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
@@ -177,7 +173,6 @@ INT_PTR CSubSettingsDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lPa
             ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 1);
             return TRUE;
         }
-        case WM_NCDESTROY: hwnd_ = nullptr; return FALSE;
         default: return FALSE;
     }
 }
