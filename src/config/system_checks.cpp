@@ -1,5 +1,7 @@
 #include "config/system_checks.h"
 
+#include "base/library_function.h"
+
 namespace orva {
 
 namespace {
@@ -7,10 +9,7 @@ namespace {
 using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
 
 IsWow64ProcessFunction LookUpIsWow64Process() {
-    const HMODULE kernel = ::GetModuleHandleW(L"kernel32");
-    if (kernel == nullptr) return nullptr;
-    return reinterpret_cast<IsWow64ProcessFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(kernel, "IsWow64Process")));
+    return LibraryFunction<IsWow64ProcessFunction>(::GetModuleHandleW(L"kernel32"), "IsWow64Process");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "flow/retry_settings.h"
 #include "flow/system_report.h"
 #include "base/file_utils.h"
+#include "base/library_function.h"
 #include "base/text_utils.h"
 #include "config/uninstall_registry.h"
 #include "ui/link_opener.h"
@@ -31,10 +32,7 @@ constexpr DWORD kOutcomeReportWaitMs = 5000;
 // Lets the hub's WM_COPYDATA through UIPI; the function exists from Windows 7 on.
 void AllowCopyDataFromLowerIntegrity(HWND hwnd) {
     using ChangeFilterFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-    HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-    if (user32 == nullptr) return;
-    auto change = reinterpret_cast<ChangeFilterFn>(
-        reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
+    auto change = LibraryFunction<ChangeFilterFn>(::GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx");
     if (change != nullptr) change(hwnd, WM_COPYDATA, 1 /* MSGFLT_ALLOW */, nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "base/installer_log.h"
+#include "base/library_function.h"
 #include "base/unique_handle.h"
 #include "config/system_checks.h"
 #include "base/file_utils.h"
@@ -23,12 +24,6 @@
 namespace orva {
 
 namespace {
-
-template <typename Function>
-Function LibraryFunction(HMODULE module, const char* name) {
-    if (module == nullptr) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-}
 
 std::wstring Format(const wchar_t* format, ...) {
     wchar_t text[512] = {};

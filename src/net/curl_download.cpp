@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/installer_log.h"
+#include "base/library_function.h"
 #include "base/settings.h"
 #include "base/unique_handle.h"
 #include "net/curl_proxy.h"
@@ -112,12 +113,8 @@ std::wstring HostOfUrl(const char* url) {
 // starts, which costs each run of the installer that time, fallback or not.
 SECURITY_STATUS RemoteCertificate(CtxtHandle* context, PCCERT_CONTEXT* certificate) {
     using QueryFn = SECURITY_STATUS(SEC_ENTRY*)(PCtxtHandle, unsigned long, void*);
-    static const QueryFn query = [] {
-        HMODULE secur32 = ::LoadLibraryW(L"secur32.dll");  // kept for the rest of the run
-        return secur32 == nullptr ? nullptr
-                                  : reinterpret_cast<QueryFn>(
-                                        reinterpret_cast<void*>(::GetProcAddress(secur32, "QueryContextAttributesW")));
-    }();
+    // The library stays loaded for the rest of the run.
+    static const QueryFn query = LibraryFunction<QueryFn>(::LoadLibraryW(L"secur32.dll"), "QueryContextAttributesW");
     if (query == nullptr) return SEC_E_INTERNAL_ERROR;
     return query(context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, certificate);
 }
