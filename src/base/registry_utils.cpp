@@ -28,6 +28,14 @@ LSTATUS EnumerateSubKeys(HKEY key, std::vector<std::wstring>& names) {
     }
 }
 
+LSTATUS ReadRegistryDword(HKEY key, const wchar_t* name, DWORD& value) {
+    DWORD type = 0;
+    DWORD size = sizeof(value);
+    const LSTATUS status = ::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    if (status != ERROR_SUCCESS) return status;
+    return type == REG_DWORD && size == sizeof(value) ? ERROR_SUCCESS : ERROR_INVALID_DATATYPE;
+}
+
 LSTATUS ReadRegistryString(HKEY key, const wchar_t* name, std::wstring& value) {
     DWORD type = 0;
     DWORD bytes = 0;

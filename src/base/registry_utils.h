@@ -23,4 +23,8 @@ LSTATUS EnumerateSubKeys(HKEY key, std::vector<std::wstring>& names);
 // REG_SZ or REG_EXPAND_SZ as text up to its first zero; another type gives ERROR_INVALID_PARAMETER.
 LSTATUS ReadRegistryString(HKEY key, const wchar_t* name, std::wstring& value);
 
+// A REG_DWORD value; a value of another type gives ERROR_INVALID_DATATYPE (unreadable, not a
+// stored number).
+LSTATUS ReadRegistryDword(HKEY key, const wchar_t* name, DWORD& value);
+
 }  // namespace orva

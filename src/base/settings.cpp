@@ -13,10 +13,8 @@ namespace orva {
 bool LanguageChoiceSwitchedOn() {
     UniqueHKey key;
     if (OpenMachineKey32(kSettingsKey, KEY_READ, key) != ERROR_SUCCESS) return false;
-    DWORD value = 0, type = 0, size = sizeof(value);
-    const LSTATUS status =
-        ::RegQueryValueExW(key.get(), kSelectLanguageValue, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    return status == ERROR_SUCCESS && type == REG_DWORD && value != 0;
+    DWORD value = 0;
+    return ReadRegistryDword(key.get(), kSelectLanguageValue, value) == ERROR_SUCCESS && value != 0;
 }
 
 TransferLimits CurrentTransferLimits() {
@@ -31,12 +29,8 @@ TransferLimits CurrentTransferLimits() {
         {kRedirectLimitValue, &limits.redirectLimit},
     };
     for (const auto& [name, field] : values) {
-        DWORD value = 0, type = 0, size = sizeof(value);
-        if (::RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                ERROR_SUCCESS &&
-            type == REG_DWORD && value != 0) {
-            *field = value;
-        }
+        DWORD value = 0;
+        if (ReadRegistryDword(key.get(), name, value) == ERROR_SUCCESS && value != 0) *field = value;
     }
     return limits;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/installer_log.h"
+#include "base/registry_utils.h"
 #include "base/unique_handle.h"
 
 namespace orva {
@@ -14,15 +15,6 @@ constexpr size_t kLongestInstallPath = MAX_PATH - 1;
 
 LSTATUS CreateMachineKey(const wchar_t* path, UniqueHKey& key) {
     return ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, kKeyAccess, nullptr, key.put(), nullptr);
-}
-
-// A value of another type than REG_DWORD counts as unreadable, not as a stored choice.
-LSTATUS QueryDword(HKEY key, const wchar_t* name, DWORD& value) {
-    DWORD type = 0;
-    DWORD size = sizeof(value);
-    const LSTATUS status = ::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    if (status != ERROR_SUCCESS) return status;
-    return type == REG_DWORD && size == sizeof(value) ? ERROR_SUCCESS : ERROR_INVALID_DATATYPE;
 }
 
 LSTATUS SetDword(HKEY key, const wchar_t* name, DWORD value) {
@@ -51,7 +43,7 @@ void ApplySharedChoices(SharedChoices& choices, bool silent, bool daemon) {
     }
 
     DWORD stored = 0;
-    LSTATUS status = QueryDword(key.get(), L"SendUsageStatistics", stored);
+    LSTATUS status = ReadRegistryDword(key.get(), L"SendUsageStatistics", stored);
     if (status == ERROR_FILE_NOT_FOUND) {
         status = SetDword(key.get(), L"SendUsageStatistics", static_cast<DWORD>(choices.optIn));
         LogInfo(L"Set SendUsageStatistics result:%d", static_cast<int>(status));
@@ -62,7 +54,7 @@ void ApplySharedChoices(SharedChoices& choices, bool silent, bool daemon) {
         LogError(L"Query registry SendUsageStatistics error:%d", static_cast<int>(status));
     }
 
-    status = QueryDword(key.get(), L"UseExtension", stored);
+    status = ReadRegistryDword(key.get(), L"UseExtension", stored);
     LogInfo(L"Query UseExtension result:%d", static_cast<int>(status));
     if (status == ERROR_SUCCESS && daemon) choices.useExtension = stored != 0 ? 1 : 0;
     if (!silent) {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "base/installer_log.h"
+#include "base/registry_utils.h"
 #include "base/unique_handle.h"
 #include "base/text_utils.h"
 
@@ -41,14 +42,7 @@ bool ProxyEnabledInRegistry() {
         return false;
     }
     DWORD value = 0;
-    DWORD size = sizeof(value);
-    DWORD type = 0;
-    if (::RegQueryValueExW(key.get(), L"ProxyEnable", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_DWORD) {
-        return false;
-    }
-    return value != 0;
+    return ReadRegistryDword(key.get(), L"ProxyEnable", value) == ERROR_SUCCESS && value != 0;
 }
 
 }  // namespace
