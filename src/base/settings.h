@@ -69,6 +69,10 @@ struct TransferLimits {
     DWORD lowSpeedWindowSeconds = 60;
     // Redirects one attempt follows.
     DWORD redirectLimit = 10;
+
+    // The stacks' own bound on every single wait for data, a last resort behind the bounds above
+    // (which the stacks' drivers apply): all of them in a row.
+    DWORD LastResortWaitMs() const { return (connectSeconds + headerSeconds + lowSpeedWindowSeconds) * 1000; }
 };
 
 // Administrator's DWORD values beside ServiceOrigin that replace the bounds above (the tests

@@ -111,7 +111,7 @@ FCHttpRequest::FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& 
         // WinINet's own bounds: connecting, and as a last resort (the owner's tick applies the
         // answer and low-speed bounds) every single wait for data.
         DWORD connectMs = limits_.connectSeconds * 1000;
-        DWORD waitMs = (limits_.connectSeconds + limits_.headerSeconds + limits_.lowSpeedWindowSeconds) * 1000;
+        DWORD waitMs = limits_.LastResortWaitMs();
         ::InternetSetOptionW(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connectMs, sizeof(connectMs));
         ::InternetSetOptionW(session.get(), INTERNET_OPTION_SEND_TIMEOUT, &waitMs, sizeof(waitMs));
         ::InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &waitMs, sizeof(waitMs));

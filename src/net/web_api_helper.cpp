@@ -226,8 +226,7 @@ bool RunRequest(SharedExchange& x) {
     // waiting caller keeps the answer and low-speed bounds.
     const TransferLimits& limits = x.limits;
     const int connectMs = static_cast<int>(limits.connectSeconds * 1000);
-    const int waitMs =
-        static_cast<int>((limits.connectSeconds + limits.headerSeconds + limits.lowSpeedWindowSeconds) * 1000);
+    const int waitMs = static_cast<int>(limits.LastResortWaitMs());
     ::WinHttpSetTimeouts(request.get(), connectMs, connectMs, waitMs, waitMs);
     DWORD responseTimeout = static_cast<DWORD>(waitMs);
     ::WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
