@@ -10,7 +10,7 @@ namespace orva {
 
 const RequiredKeys& RuntimeRequiredKeys() {
     static const RequiredKeys keys = {{L"filename", L"filename "},
-                                      {L"url", L"url "},
+                                      {L"url", L"url ", true},
                                       {L"parameter", L"parameter "},
                                       {L"displayname", L"displayname "},
                                       {L"minversion", L"minversion"}};
@@ -18,7 +18,7 @@ const RequiredKeys& RuntimeRequiredKeys() {
 }
 
 const RequiredKeys& DotNetRequiredKeys() {
-    static const RequiredKeys keys = {{L"filename", L"filename "},     {L"url", L"url "},
+    static const RequiredKeys keys = {{L"filename", L"filename "},     {L"url", L"url ", true},
                                       {L"parameter", L"parameter "},   {L"displayname", L"displayname "},
                                       {L"minversion", L"minversion"}, {L"checkreg", L"checkreg"}};
     return keys;
@@ -26,7 +26,7 @@ const RequiredKeys& DotNetRequiredKeys() {
 
 const RequiredKeys& HubDotNetRequiredKeys() {
     static const RequiredKeys keys = {{L"filename", L"filename "},
-                                      {L"url", L"url "},
+                                      {L"url", L"url ", true},
                                       {L"parameter", L"parameter "},
                                       {L"displayname", L"displayname "},
                                       {L"checkreg", L"checkreg"}};
@@ -35,7 +35,7 @@ const RequiredKeys& HubDotNetRequiredKeys() {
 
 const RequiredKeys& ProductRequiredKeys() {
     static const RequiredKeys keys = {{L"filename", L"filename "},
-                                      {L"url", L"url "},
+                                      {L"url", L"url ", true},
                                       {L"uninstallid", L"uninstallid "},
                                       {L"displayname", L"displayname "},
                                       {L"mainfile", L"mainfile"}};
@@ -44,25 +44,23 @@ const RequiredKeys& ProductRequiredKeys() {
 
 namespace {
 
-// A required key is there when the item has it; an empty "url" names nothing to fetch or run and
-// counts as missing.
-bool Present(const ItemMap& item, const wchar_t* key) {
-    if (!HasKey(item, key)) return false;
-    return std::wstring(key) != L"url" || !ItemValue(item, key).empty();
+bool Present(const ItemMap& item, const RequiredKey& required) {
+    if (!HasKey(item, required.key)) return false;
+    return !required.needsValue || !ItemValue(item, required.key).empty();
 }
 
 }  // namespace
 
 bool HasRequiredKeys(const ItemMap& item, const RequiredKeys& keys) {
     for (const RequiredKey& required : keys) {
-        if (!Present(item, required.key)) return false;
+        if (!Present(item, required)) return false;
     }
     return true;
 }
 
 void LogMissingEssentials(const ItemMap& item, const RequiredKeys& keys) {
     std::vector<const wchar_t*> texts;
-    for (const RequiredKey& required : keys) texts.push_back(Present(item, required.key) ? L"" : required.missingText);
+    for (const RequiredKey& required : keys) texts.push_back(Present(item, required) ? L"" : required.missingText);
     if (texts.size() == 5) {
         LogError(L"essencial elements missing- %s %s %s %s %s", texts[0], texts[1], texts[2], texts[3], texts[4]);
     } else if (texts.size() == 6) {

@@ -14,6 +14,8 @@ namespace orva {
 struct RequiredKey {
     const wchar_t* key;
     const wchar_t* missingText;
+    // An empty value counts as missing (an empty "url" names nothing to fetch or run).
+    bool needsValue = false;
 };
 using RequiredKeys = std::vector<RequiredKey>;
 
