@@ -13,11 +13,8 @@
 namespace orva {
 
 std::wstring HubSharedSettingsPath() {
-    wchar_t programData[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, programData))) {
-        return std::wstring();
-    }
-    return PathJoin(programData, L"Orva\\Orva Hub\\Settings.json");
+    const std::wstring programData = ShellFolderPath(CSIDL_COMMON_APPDATA);
+    return programData.empty() ? std::wstring() : PathJoin(programData, L"Orva\\Orva Hub\\Settings.json");
 }
 
 std::string WithHubInstallPath(const std::string& document, const std::wstring& folder) {
@@ -39,10 +36,7 @@ bool RewriteHubInstallPath(const std::wstring& settingsFile, const std::wstring&
     {
         UniqueFile file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD count = 0;
-        written = file && ::WriteFile(file.get(), rewritten.data(), static_cast<DWORD>(rewritten.size()), &count,
-                                      nullptr) &&
-                  count == rewritten.size();
+        written = file && WriteAll(file.get(), rewritten.data(), static_cast<long>(rewritten.size()));
     }
     if (!written || !::MoveFileExW(temporary.c_str(), settingsFile.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         LogError(L"The hub's settings file could not be rewritten: %s (%u)", settingsFile.c_str(), ::GetLastError());
