@@ -59,7 +59,6 @@ void CCustomImageCheckCtrlT::OnRelease(bool inside) {
             RegisterOwnPage(Log().path());
             OpenLink(hwnd(), Log().path());
         }
-        if (learnMoreLink && openLearnMore != nullptr) openLearnMore(hwnd());
         return;
     }
     if (inside && !ownerToggles) checked_ = !checked_;

@@ -30,9 +30,9 @@ public:
     bool framed = false;
     // A click leaves the check state to the owner.
     bool ownerToggles = false;
-    // Label-mode clicks: open the installer log file / the statistics information dialog.
+    // Label-mode click: opens the installer log file. (A learn-more label's click reaches its
+    // owner as WM_COMMAND, which opens the statistics information dialog.)
     bool logLink = false;
-    bool learnMoreLink = false;
 
     // The five images 216, 215, 214, 213, 368 (label mode draws none), each decoded when first
     // painted.
@@ -45,10 +45,6 @@ public:
     int TextWidth();
     // Text width + image width × scale + 10: the width owners give the control.
     int TotalWidth();
-
-    // Opens the statistics information dialog for a learn-more link; set by the window that
-    // owns the dialog (the dialog lives in a layer above this control).
-    void (*openLearnMore)(HWND owner) = nullptr;
 
 protected:
     bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

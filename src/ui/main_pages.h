@@ -105,7 +105,6 @@ public:
     bool characterLineBreaks() const { return characterLineBreaks_; }
 
     bool IsCompleted() const { return state_.page == PageId::Completed || state_.page == PageId::Updated; }
-    bool IsProgress() const { return state_.page == PageId::Progress; }
     bool IsErrorOrReport() const { return state_.page == PageId::ErrorOrReport; }
     bool IsUninstallWelcome() const { return state_.page == PageId::UninstallWelcome; }
 

@@ -20,7 +20,6 @@ void MainWindowControls::Attach(HWND dialog) {
     customize.Attach(::GetDlgItem(dialog, IDC_CUSTOMIZE_BUTTON));
     customize.SetFont(small);
     learnMore.labelMode = true;
-    learnMore.learnMoreLink = true;
     learnMore.Attach(::GetDlgItem(dialog, IDC_LEARN_MORE));
     learnMore.SetFont(small);
     settingsFont = CreateSegoeFont(8, FW_NORMAL);

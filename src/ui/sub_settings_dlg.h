@@ -47,7 +47,6 @@ private:
     HWND hwnd_ = nullptr;
     std::vector<std::unique_ptr<CCustomImageCheckCtrlT>> boxes_;
     UniqueGdiObject windowFont_;
-    UniqueGdiObject labelFont_;
     UniqueGdiObject background_;
     SIZE content_ = {};
     POINT origin_ = {};  // how far the rows are scrolled
