@@ -351,7 +351,6 @@ Scratch::Scratch(const std::wstring& name) {
     DeleteTree(path_);
     N_CreateFolder(path_);
     N_CreateFolder(out());
-    parentEntries_ = ListFolder(FuzzTempFolder());
 }
 
 Scratch::~Scratch() { DeleteTree(path_); }

@@ -24,13 +24,12 @@ public:
     const std::wstring& path() const { return path_; }
     std::wstring out() const { return path_ + L"\\out"; }
     std::wstring File(const wchar_t* name) const { return path_ + L"\\" + name; }
-    // Empties out() again; false (with the names) when anything but out() and the target's own
-    // input files lies in the folder or above it.
+    // Empties out() again; the names of anything but out() and the target's own input files that
+    // lies in the scratch folder (written beside the output folder) as a problem, else empty.
     std::string CheckAndClear(const std::vector<std::wstring>& ownFiles) const;
 
 private:
     std::wstring path_;
-    std::vector<std::wstring> parentEntries_;
 };
 
 struct Target {
