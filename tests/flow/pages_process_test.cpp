@@ -35,11 +35,6 @@ std::wstring Text(HWND window, int id) { return WindowText(::GetDlgItem(window, 
 bool Visible(HWND window, int id) { return ::IsWindowVisible(::GetDlgItem(window, id)) != FALSE; }
 
 // Saves the window when scripts/screenshots.sh asks for pictures.
-void Picture(HWND window, const wchar_t* name) {
-    const std::wstring folder = ScreenshotFolder();
-    if (!folder.empty()) SaveWindowPng(window, folder + L"\\" + name + L".png");
-}
-
 // What the progress page showed while the run went on, read every few milliseconds until the
 // control `until` is visible.
 struct Watched {
@@ -65,7 +60,7 @@ Watched WatchProgress(HWND window, int until, const wchar_t* picture) {
             seen.titles.insert(title);
             if (!step.empty()) seen.steps.insert(step);
             if (!pictured && step.find(L"nstall") != std::wstring::npos) {  // installing or uninstalling
-                Picture(window, picture);
+                PictureForReview(window, picture);
                 pictured = true;
             }
         }
@@ -104,7 +99,7 @@ TEST_F(DemoSuite, APersonClicksThroughTheInstallationFromTheLicenceToTheStartedH
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(window, IDC_INSTALL_BUTTON)));
     const std::wstring folder = Text(window, IDC_INSTALL_FOLDER);
-    Picture(window, L"welcome");
+    PictureForReview(window, L"welcome");
 
     ClickButton(window, IDC_EULA_ACCEPT);
     ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(window, IDC_INSTALL_BUTTON)));
@@ -129,7 +124,7 @@ TEST_F(DemoSuite, APersonClicksThroughTheInstallationFromTheLicenceToTheStartedH
     EXPECT_TRUE(Visible(window, IDC_BENCHMARK_LINK));
     EXPECT_FALSE(Visible(window, IDC_PROGRESS_BAR));
     ::Sleep(300);
-    Picture(window, L"completed");
+    PictureForReview(window, L"completed");
     EXPECT_EQ(LineCount(ReadTextOrEmpty(LaunchRecord(L"OrvaLauncher"))), 0u) << "the hub waits for Start";
     // The completed page pointed the hub's settings at this installation's folder.
     std::string settings;
@@ -178,7 +173,7 @@ TEST_F(DemoSuite, APersonUninstallsFromTheUninstallEntryAndTheCompletedPageClose
     EXPECT_EQ(Text(window, IDC_COUNTDOWN_TEXT).find(L"The window will close automatically after "), 0u);
     EXPECT_FALSE(Visible(window, IDC_BENCHMARK_LINK)) << "no benchmark offer after an uninstallation";
     ::Sleep(300);
-    Picture(window, L"uninstall-completed");
+    PictureForReview(window, L"uninstall-completed");
     EXPECT_FALSE(FolderExists(HubFolder()));
 
     ClickButton(window, IDC_FINISH_BUTTON);

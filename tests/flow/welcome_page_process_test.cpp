@@ -315,7 +315,7 @@ TEST_F(DemoSuite, TheCustomSelectionLeavesAnUntickedProductOutOfThePlan) {
     const ULONGLONG deadline = ::GetTickCount64() + kWindowTimeoutMs;
     while (!run.Enabled(IDC_SETTINGS_BUTTON) && ::GetTickCount64() < deadline) ::Sleep(100);
     ASSERT_TRUE(run.Enabled(IDC_SETTINGS_BUTTON)) << "the configuration was fetched for the settings";
-    SavePng(CaptureWindow(run.window()), ScreenshotPath(L"welcome_suite"));
+    PictureForReview(run.window(), L"welcome_suite");
 
     run.Press(IDC_SETTINGS_BUTTON);
     HWND dialog = run.WaitForDialog(L"Orva Installer");
@@ -335,7 +335,7 @@ TEST_F(DemoSuite, TheCustomSelectionLeavesAnUntickedProductOutOfThePlan) {
     EXPECT_EQ(row(2), nullptr) << "the runtime is a prerequisite, the Windows Installer product no main product, "
                                   "and the hub is not offered twice";
     EXPECT_TRUE(checked(::GetDlgItem(dialog, IDC_FULL_INSTALLATION)));
-    SavePng(CaptureWindow(dialog), ScreenshotPath(L"install_settings"));
+    PictureForReview(dialog, L"install_settings");
 
     // The radio buttons follow the boxes.
     const auto customChosen = [&](bool expected) {
@@ -352,7 +352,7 @@ TEST_F(DemoSuite, TheCustomSelectionLeavesAnUntickedProductOutOfThePlan) {
     EXPECT_TRUE(customChosen(false)) << "every box ticked again is the full installation";
     ClickButton(list, IDC_FIRST_PRODUCT_BOX + 1);
     EXPECT_TRUE(customChosen(true));
-    SavePng(CaptureWindow(dialog), ScreenshotPath(L"install_settings_custom"));
+    PictureForReview(dialog, L"install_settings_custom");
     ClickButton(dialog, IDOK);
 
     ASSERT_TRUE(run.WaitForLog(L"Installation Settings : Orva Music Studio is unselected")) << WideToUtf8(run.Log());

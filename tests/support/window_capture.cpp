@@ -169,4 +169,9 @@ std::wstring ScreenshotFolder() {
     return folder == nullptr || *folder == '\0' ? std::wstring() : FromUnixPath(folder);
 }
 
+void PictureForReview(HWND window, const std::wstring& name) {
+    const std::wstring folder = ScreenshotFolder();
+    if (!folder.empty()) SaveWindowPng(window, folder + L"\\" + name + L".png");
+}
+
 }  // namespace orva::test

@@ -39,4 +39,7 @@ bool SaveWindowPng(HWND window, const std::wstring& path);
 // empty text when pictures are not asked for.
 std::wstring ScreenshotFolder();
 
+// When pictures are asked for: the window as <ScreenshotFolder>\<name>.png (SaveWindowPng).
+void PictureForReview(HWND window, const std::wstring& name);
+
 }  // namespace orva::test
