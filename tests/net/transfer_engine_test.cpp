@@ -304,7 +304,6 @@ TEST_F(TransferEngine, SendFailureFallsBackToCurlWhichWritesTheFileAndPostsProgr
 // certificate it refuses) ends as failed, with its mode kept and no request of another client.
 TEST_F(TransferEngine, AFormPostThatCannotBeSentFailsWithoutTheFallback) {
     const std::string path = service().FreshPrefix("/api/v2/tickets");
-    ASSERT_TRUE(service().SetFaults(path, {{{"drop", true}}}, true));
     const struct {
         const char* name;
         std::wstring url;
