@@ -210,10 +210,15 @@ DWORD FCHttpRequest::SendRequest() {
         return error != 0 ? error : ERROR_INTERNET_INTERNAL_ERROR;
     };
 
-    DWORD error = send();
-    if (error != 0) {
-        LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n", static_cast<int>(error));
-    }
+    const auto logged = [](DWORD error) {
+        if (error != 0) {
+            LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n",
+                     static_cast<int>(error));
+        }
+        return error;
+    };
+
+    DWORD error = logged(send());
     if (error == kErrorRevocationUnknown && !aborted_) {
         // Only the revocation check is given up; every other certificate check stays.
         DWORD securityFlags = 0;
@@ -221,12 +226,9 @@ DWORD FCHttpRequest::SendRequest() {
         ::InternetQueryOptionW(handle, INTERNET_OPTION_SECURITY_FLAGS, &securityFlags, &size);
         securityFlags |= SECURITY_FLAG_IGNORE_REVOCATION;
         ::InternetSetOptionW(handle, INTERNET_OPTION_SECURITY_FLAGS, &securityFlags, sizeof(securityFlags));
-        error = send();
-        if (error != 0) {
-            LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n",
-                     static_cast<int>(error));
-        }
+        error = logged(send());
     }
+    if (error == 0 && AnswerStatus() == 0) error = logged(ERROR_INTERNET_CONNECTION_RESET);
     return error;
 }
 
@@ -266,10 +268,6 @@ bool FCHttpRequest::FollowRedirects(DWORD& error) {
         if (!OpenHop(next, VerbAfterRedirect(status, hopVerb_))) return false;
         url = next;
         error = SendRequest();
-        if (error == 0 && AnswerStatus() == 0) {
-            error = ERROR_INTERNET_CONNECTION_RESET;
-            LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n", static_cast<int>(error));
-        }
         if (error != 0) return true;
     }
 }
@@ -295,10 +293,6 @@ bool FCHttpRequest::OpenHop(const std::wstring& url, int verb) {
 
 void FCHttpRequest::RunTransfer() {
     DWORD error = SendRequest();
-    if (error == 0 && AnswerStatus() == 0) {
-        error = ERROR_INTERNET_CONNECTION_RESET;
-        LogDebug(L"---------------------HttpSendRequest-----------------------  error:%d\n", static_cast<int>(error));
-    }
     // A redirect loop ends like a network failure: no answer, no body, and no fallback, which
     // would only meet the same loop.
     const bool followed = error != 0 || FollowRedirects(error);

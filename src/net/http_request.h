@@ -96,6 +96,7 @@ private:
     void RunTransfer();
     int AnswerStatus();
     void* CurrentRequest();  // the request handle of the current hop
+    // Sends the current hop; a Windows error, also when the call succeeded without any answer.
     DWORD SendRequest();
     // Follows the answer's redirects one hop at a time; false when the transfer must end as a
     // network failure (too many hops, stopped meanwhile).
