@@ -33,6 +33,8 @@
 
 namespace orva {
 
+struct TicketRequest;
+
 // Timers of the main window.
 constexpr UINT_PTR kTransferTimer = 3;
 constexpr UINT_PTR kInstallProgressTimer = 4;
@@ -228,7 +230,7 @@ private:
     bool OnReportPageButton();
     void OnReportStep();
     void OnReportPacked(LPARAM request);
-    void PostTicket(std::string body, std::wstring headers);
+    void PostTicket(TicketRequest request);
     void OnReportEnded();
     void OnRequestTimeout(FCHttpRequest& request) override;
 

@@ -102,29 +102,27 @@ void CMainDlg::OnReportStep() {
         return;
     }
     LogError(L"CreateThread failed (%d), the report is packed here.", static_cast<int>(::GetLastError()));
-    TicketRequest request = PrepareTicket(start->input);
-    PostTicket(std::move(request.body), std::move(request.headers));
+    PostTicket(PrepareTicket(start->input));
 }
 
 void CMainDlg::OnReportPacked(LPARAM lParam) {
     std::unique_ptr<TicketRequest> request(reinterpret_cast<TicketRequest*>(lParam));
     workerThread.reset();
     if (request == nullptr || currentAction.type != kActionSendReport) return;
-    PostTicket(std::move(request->body), std::move(request->headers));
+    PostTicket(std::move(*request));
 }
 
-void CMainDlg::PostTicket(std::string body, std::wstring headers) {
-    const std::wstring address = TicketAddress(Settings().ticketOrigin);
+void CMainDlg::PostTicket(TicketRequest request) {
     DownloadTarget target;
     target.mode = kModeReportPost;
     target.doneMessage = WM_REPORT_SENT;
     target.failMessage = WM_REPORT_FAILED;
     target.notify = 1;
-    RequestHeader header = MakeRequestHeader(target, address);
+    RequestHeader header = MakeRequestHeader(target, request.address);
     header.verb = 1;
-    LogDebug(L"Ticket request: %u bytes", static_cast<unsigned>(body.size()));
-    header.postData = std::move(body);
-    header.headers = std::move(headers);
+    LogDebug(L"Ticket request: %u bytes", static_cast<unsigned>(request.body.size()));
+    header.postData = std::move(request.body);
+    header.headers = std::move(request.headers);
     header.timeoutMs = kTicketTimeoutMs;
     transferId = AddRequest(header);
     ::UpdateWindow(hwnd_);

@@ -198,6 +198,7 @@ TicketRequest PrepareTicket(const TicketInput& input) {
         LogError(L"report archive could not be read, the ticket goes without it: %s", archive.c_str());
     }
     TicketRequest request;
+    request.address = input.address;
     request.body = TicketBody(input.report, input.installId, input.tags, attachments);
     request.headers = TicketHeaders(input.address, input.credential, request.body.size());
     return request;

@@ -67,8 +67,9 @@ struct TicketInput {
     std::string credential;
 };
 
-// The request's body and extra header lines.
+// The request: where it goes, its body and extra header lines.
 struct TicketRequest {
+    std::wstring address;
     std::string body;
     std::wstring headers;
 };
