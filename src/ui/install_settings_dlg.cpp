@@ -99,10 +99,7 @@ void CInstallSettingsDlg::OnPaint() {
     const int headerHeight = height / 5;
     header_.Draw(dc, 0, 0, width, headerHeight);
 
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
-    ::ReleaseDC(nullptr, screen);
-    const int x = ::MulDiv(15, dpi, 96);
+    const int x = ::MulDiv(15, ScreenDpi(LOGPIXELSX), 96);
     const std::wstring title = LoadResourceText(IDS_INSTALLATION_SETTINGS);
     const int saved = ::SaveDC(dc);
     ::SelectObject(dc, titleFont_.get());

@@ -11,6 +11,7 @@
 #include "ui/image_ids.h"
 #include "ui/link_opener.h"
 #include "ui/popup_dialog.h"
+#include "ui/segoe_font.h"
 #include "ui/subclassed_control.h"
 
 namespace orva {
@@ -18,13 +19,6 @@ namespace orva {
 namespace {
 
 constexpr COLORREF kRuleColour = 0xDEDEDE;
-
-int ScreenDpi(int index) {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, index) : 96;
-    if (screen != nullptr) ::ReleaseDC(nullptr, screen);
-    return dpi;
-}
 
 UniqueGdiObject FontAtPoints(LOGFONTW font, int points) {
     font.lfHeight = -::MulDiv(points, ScreenDpi(LOGPIXELSY), 72);

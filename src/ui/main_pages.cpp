@@ -8,6 +8,7 @@
 #include "ui/main_page_layouts.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_look.h"
+#include "ui/segoe_font.h"
 
 namespace orva {
 
@@ -349,9 +350,7 @@ void MainPages::ApplyCompletedLayout() {
     RECT clientRect = {};
     ::GetClientRect(window_, &clientRect);
     const SIZE client = {clientRect.right, clientRect.bottom};
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+    const int dpi = ScreenDpi();
     // The success mark is drawn in install mode only: the countdown line shows an uninstallation.
     const bool countdown = Shown(IDC_COUNTDOWN_TEXT);
     const RECT mark = SuccessMarkRect(client.cx, dpi);

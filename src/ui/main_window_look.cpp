@@ -28,13 +28,6 @@ bool In(const int (&ids)[N], int id) {
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
 
-int ScreenDpiY() {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen != nullptr) ::ReleaseDC(nullptr, screen);
-    return dpi;
-}
-
 struct FontRow {
     int points;
     int weight;
@@ -77,7 +70,7 @@ void PaintHeaderAndMark(HDC dc, const RECT& client, UINT headerImage, bool succe
     // A missing image leaves its area unpainted.
     SharedImage(headerImage).Draw(dc, client.left, client.top, width, HeaderHeight(width));
     if (successMark) {
-        const RECT mark = SuccessMarkRect(width, ScreenDpiY());
+        const RECT mark = SuccessMarkRect(width, ScreenDpi());
         SharedImage(kImageSuccessMark).Draw(dc, mark.left, mark.top, mark.right - mark.left, mark.bottom - mark.top);
     }
 }

@@ -7,6 +7,7 @@
 #include "res/resource.h"
 #include "base/ui_strings.h"
 #include "ui/link_opener.h"
+#include "ui/segoe_font.h"
 
 namespace orva {
 
@@ -42,9 +43,7 @@ void CErrorDlg::SetupTexts() {
         ::ShowWindow(link, SW_HIDE);
         return;
     }
-    HDC screen = ::GetDC(nullptr);
-    const int height = -::MulDiv(9, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, screen);
+    const int height = -::MulDiv(9, ScreenDpi(), 72);
     if (!linkFont_) {
         linkFont_.reset(::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/installer_log.h"
+#include "ui/segoe_font.h"
 
 namespace orva {
 
@@ -115,10 +116,7 @@ void PngImage::Draw(HDC dc, int x, int y, int width, int height) const {
 }
 
 double ControlImageScale() {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    if (screen != nullptr) ::ReleaseDC(nullptr, screen);
-    return dpi / 96.0 * 2.0 / 3.0;
+    return ScreenDpi(LOGPIXELSX) / 96.0 * 2.0 / 3.0;
 }
 
 }  // namespace orva

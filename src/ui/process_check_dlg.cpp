@@ -4,6 +4,7 @@
 #include "base/ui_strings.h"
 #include "res/resource.h"
 #include "ui/dialog_proc.h"
+#include "ui/segoe_font.h"
 
 namespace orva {
 
@@ -81,9 +82,7 @@ void CProcessCheckDlg::OnInitDialog() {
     ::SetWindowTextW(hwnd_, L"Orva Installer");
 
     whiteBrush_.reset(::CreateSolidBrush(RGB(255, 255, 255)));
-    HDC screen = ::GetDC(hwnd_);
-    const int height = -::MulDiv(8, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ::ReleaseDC(hwnd_, screen);
+    const int height = -::MulDiv(8, ScreenDpi(), 72);
     font_.reset(::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                               CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI"));
     for (int id : kTextControls) {

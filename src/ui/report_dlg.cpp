@@ -9,6 +9,7 @@
 #include "telemetry/problem_report.h"
 #include "ui/dialog_proc.h"
 #include "ui/popup_dialog.h"
+#include "ui/segoe_font.h"
 
 namespace orva {
 
@@ -33,9 +34,7 @@ LOGFONTW LabelFont(HWND dialog, bool underline) {
     if (dialogFont == nullptr || ::GetObjectW(dialogFont, sizeof(font), &font) == 0) {
         ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
     }
-    HDC screen = ::GetDC(nullptr);
-    font.lfHeight = -::MulDiv(kLabelPoints, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, screen);
+    font.lfHeight = -::MulDiv(kLabelPoints, ScreenDpi(), 72);
     font.lfWidth = 0;
     font.lfUnderline = underline ? TRUE : FALSE;
     return font;

@@ -4,12 +4,16 @@
 
 namespace orva {
 
-LOGFONTW SegoeLogFont(int points, int weight, BYTE quality, bool underline) {
+int ScreenDpi(int axis) {
     HDC screen = ::GetDC(nullptr);
-    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, axis) : 96;
     if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+LOGFONTW SegoeLogFont(int points, int weight, BYTE quality, bool underline) {
     LOGFONTW font = {};
-    font.lfHeight = -::MulDiv(points, dpi, 72);
+    font.lfHeight = -::MulDiv(points, ScreenDpi(), 72);
     font.lfWeight = weight;
     font.lfUnderline = underline ? TRUE : FALSE;
     font.lfCharSet = DEFAULT_CHARSET;

@@ -7,6 +7,9 @@
 
 namespace orva {
 
+// The screen's dots per inch along the axis (LOGPIXELSY or LOGPIXELSX); 96 without a screen.
+int ScreenDpi(int axis = LOGPIXELSY);
+
 // A "Segoe UI" LOGFONT of the point size and weight (Swiss family, default character set).
 LOGFONTW SegoeLogFont(int points, int weight, BYTE quality = CLEARTYPE_QUALITY, bool underline = false);
 

@@ -29,9 +29,7 @@ bool CSubSettingsDlg::Create(HWND parent, const RECT& area, const std::wstring& 
     ::SetWindowPos(hwnd_, nullptr, area.left + 1, area.top + 1, area.right - area.left - 2, area.bottom - area.top - 2,
                    SWP_NOZORDER | SWP_NOACTIVATE);
 
-    HDC screen = ::GetDC(hwnd_);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(hwnd_, screen);
+    const int dpi = ScreenDpi();
     background_.reset(::CreateSolidBrush(kListBackground));
     windowFont_ = CreateSegoeFont(13, FW_NORMAL);
     ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_.get()), FALSE);
