@@ -60,7 +60,7 @@ struct SharedExchange {
     std::atomic<bool> abandoned{false};
 
     bool ok = false;
-    int lastError = 0;
+    int lastError = 0;  // written by the worker, read once it has ended
     bool headersRead = false;
     std::wstring responseHeaders;
     std::string response;
@@ -83,10 +83,7 @@ bool Exchange(HINTERNET request, SharedExchange& x) {
     x.headersIn = true;
 
     DWORD status = 0;
-    if (QueryStatus(request, status)) {
-        WebAPIHelper::httpStatusCode = static_cast<int>(status);
-        x.status = static_cast<int>(status);
-    }
+    if (QueryStatus(request, status)) x.status = static_cast<int>(status);
     if (status >= 500 && status <= 599) {
         LogDebug(L"Server error responses, dwStatusCode:%d", static_cast<int>(status));
         return false;
@@ -154,12 +151,9 @@ bool ParseWebServiceUrl(const std::wstring& url, WebServiceTarget& target) {
 
 namespace {
 
-// The request itself, on the worker thread: every step and its log lines; the thread's own
-// request status ends in `x`.
+// The request itself, on the worker thread: every step and its log lines; its error and status
+// end in `x`.
 bool RunRequest(SharedExchange& x) {
-    using Status = WebAPIHelper;
-    Status::lastErrorCode = 0;
-    Status::httpStatusCode = 200;
     const std::wstring& url = x.url;
     const std::wstring& verb = x.verb;
     const std::wstring& extraHeaders = x.extraHeaders;
@@ -174,12 +168,12 @@ bool RunRequest(SharedExchange& x) {
     UniqueWinHttp connection;
     UniqueWinHttp request;
     auto fail = [&]() {
-        Status::lastErrorCode = static_cast<int>(::GetLastError());
+        x.lastError = static_cast<int>(::GetLastError());
         DWORD status = 0;
-        if (request && QueryStatus(request.get(), status)) Status::httpStatusCode = static_cast<int>(status);
+        if (request && QueryStatus(request.get(), status)) x.status = static_cast<int>(status);
         if (!x.abandoned) {
-            LogDebug(L"WebAPIHelper::Request Error occurred, LastErrorCode:%d, dwStatusCode:%d",
-                     Status::lastErrorCode.load(), Status::httpStatusCode.load());
+            LogDebug(L"WebAPIHelper::Request Error occurred, LastErrorCode:%d, dwStatusCode:%d", x.lastError,
+                     x.status.load());
         }
         return false;
     };
@@ -239,16 +233,13 @@ bool RunRequest(SharedExchange& x) {
     return true;
 }
 
-struct ExchangeStart {
-    std::shared_ptr<SharedExchange> exchange;
-};
+// Holds its own reference to the exchange: a caller that gave up no longer does.
+using ExchangeReference = std::shared_ptr<SharedExchange>;
 
 unsigned __stdcall ExchangeThreadProc(void* parameter) {
-    const std::unique_ptr<ExchangeStart> start(static_cast<ExchangeStart*>(parameter));
-    SharedExchange& x = *start->exchange;
+    const std::unique_ptr<ExchangeReference> exchange(static_cast<ExchangeReference*>(parameter));
+    SharedExchange& x = **exchange;
     x.ok = RunRequest(x);
-    x.lastError = WebAPIHelper::lastErrorCode;
-    x.status = WebAPIHelper::httpStatusCode.load();
     return 0;
 }
 
@@ -259,8 +250,6 @@ unsigned __stdcall ExchangeThreadProc(void* parameter) {
 // its thread, which ends on its own.
 bool WebAPIHelper::Request(const std::wstring& url, const std::string& body, std::wstring& responseHeaders,
                            std::string& response, const std::wstring& verb, const std::wstring& extraHeaders) {
-    lastErrorCode = 0;
-    httpStatusCode = 200;
     auto x = std::make_shared<SharedExchange>();
     x->url = url;
     x->body = body;
@@ -268,13 +257,10 @@ bool WebAPIHelper::Request(const std::wstring& url, const std::string& body, std
     x->extraHeaders = extraHeaders;
     x->limits = CurrentTransferLimits();
 
-    auto start = std::make_unique<ExchangeStart>();
-    start->exchange = x;
+    auto start = std::make_unique<ExchangeReference>(x);
     UniqueHandle thread(reinterpret_cast<HANDLE>(::_beginthreadex(nullptr, 0, ExchangeThreadProc, start.get(), 0, nullptr)));
     if (!thread) {
         x->ok = RunRequest(*x);
-        x->lastError = lastErrorCode;
-        x->status = httpStatusCode.load();
     } else {
         start.release();  // the thread frees it
         TransferWatch watch(x->limits, SteadyMs());
