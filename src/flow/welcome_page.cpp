@@ -24,6 +24,7 @@
 #include "config/product_selection.h"
 #include "flow/disk_space.h"
 #include "flow/main_dlg.h"
+#include "ui/child_rect.h"
 #include "ui/main_window_look.h"
 #include "res/resource.h"
 #include "ui/custom_main_button.h"
@@ -39,15 +40,6 @@ constexpr wchar_t kMessageCaption[] = L"Orva Installer";
 constexpr COLORREF kFieldBackground = 0xFFFFFF;
 constexpr COLORREF kFieldFrame = 0xBBBBBB;
 constexpr COLORREF kSeparator = 0xC9C9C9;
-
-RECT ChildRect(HWND dialog, int id) {
-    RECT rect = {};
-    HWND child = ::GetDlgItem(dialog, id);
-    if (child == nullptr) return rect;
-    ::GetWindowRect(child, &rect);
-    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
 
 int Width(const RECT& rect) { return rect.right - rect.left; }
 int Height(const RECT& rect) { return rect.bottom - rect.top; }

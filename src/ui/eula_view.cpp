@@ -8,6 +8,7 @@
 #include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "package/zip_archive.h"
+#include "ui/child_rect.h"
 #include "ui/supported_languages.h"
 
 namespace orva {
@@ -40,10 +41,7 @@ bool CEulaView::Create(HWND parent, int frameId, int controlId) {
         LogError(L"EULA view: LoadLibrary Msftedit.dll failed, error %lu", ::GetLastError());
         return false;
     }
-    RECT area = {};
-    HWND frame = ::GetDlgItem(parent, frameId);
-    ::GetWindowRect(frame, &area);
-    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+    const RECT area = ChildRect(parent, frameId);
     view_ = ::CreateWindowExW(0, L"RICHEDIT50W", L"",
                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_READONLY | ES_MULTILINE,
                               area.left, area.top, area.right - area.left, area.bottom - area.top, parent,

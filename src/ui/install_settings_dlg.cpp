@@ -4,6 +4,7 @@
 
 #include "base/ui_strings.h"
 #include "res/resource.h"
+#include "ui/child_rect.h"
 #include "ui/dialog_proc.h"
 #include "ui/image_ids.h"
 #include "ui/popup_dialog.h"
@@ -54,11 +55,7 @@ void CInstallSettingsDlg::OnInitDialog() {
     okButton_.Attach(::GetDlgItem(hwnd_, IDOK));
     ::SetDlgItemTextW(hwnd_, IDOK, TableText(IDS_OK).c_str());
 
-    RECT area = {};
-    HWND frame = ::GetDlgItem(hwnd_, IDC_PRODUCT_LIST_FRAME);
-    ::GetWindowRect(frame, &area);
-    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&area), 2);
-    list_.Create(hwnd_, area, kHubRow, names_, ticked_);
+    list_.Create(hwnd_, ChildRect(hwnd_, IDC_PRODUCT_LIST_FRAME), kHubRow, names_, ticked_);
 
     const std::pair<int, unsigned int> texts[] = {
         {IDC_FULL_INSTALLATION, IDS_FULL_INSTALLATION},           {IDC_FULL_INSTALLATION_TEXT, IDS_FULL_INSTALLATION_TEXT},

@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "base/ui_strings.h"
 #include "telemetry/usage_statistics.h"
+#include "ui/child_rect.h"
 #include "ui/main_page_layouts.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_look.h"
@@ -40,10 +41,7 @@ void MainPages::Attach(HWND window, MainWindowControls* controls) {
     controls_ = controls;
     const RECT countdown = ChildRect(IDC_COUNTDOWN_TEXT);
     countdownHeight_ = countdown.bottom - countdown.top;
-    HWND button = ::GetDlgItem(window, IDC_INSTALL_BUTTON);
-    if (button != nullptr && ::GetWindowRect(button, &installButtonHome_)) {
-        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&installButtonHome_), 2);
-    }
+    installButtonHome_ = ChildRect(IDC_INSTALL_BUTTON);
 }
 
 void MainPages::EnterPage(PageState next) {
@@ -281,14 +279,7 @@ bool MainPages::Shown(int id) const {
     return child != nullptr && (::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-RECT MainPages::ChildRect(int id) const {
-    RECT rect = {};
-    HWND child = ::GetDlgItem(window_, id);
-    if (child == nullptr) return rect;
-    ::GetWindowRect(child, &rect);
-    ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
+RECT MainPages::ChildRect(int id) const { return orva::ChildRect(window_, id); }
 
 void MainPages::Place(int id, const RECT& rect) {
     HWND child = ::GetDlgItem(window_, id);

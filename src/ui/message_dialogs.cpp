@@ -6,6 +6,7 @@
 #include "base/unique_handle.h"
 #include "res/resource.h"
 #include "base/ui_strings.h"
+#include "ui/child_rect.h"
 #include "ui/link_opener.h"
 #include "ui/segoe_font.h"
 
@@ -68,10 +69,9 @@ void CErrorDlg_OS::OnInitHook() {
     ::ShowWindow(::GetDlgItem(hwnd_, IDCANCEL), SW_HIDE);
     ::ShowWindow(::GetDlgItem(hwnd_, IDC_HELP_LINK), SW_HIDE);
     HWND button = ::GetDlgItem(hwnd_, IDOK);
-    RECT client = {}, box = {};
+    RECT client = {};
     ::GetClientRect(hwnd_, &client);
-    ::GetWindowRect(button, &box);
-    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&box), 2);
+    const RECT box = ChildRect(hwnd_, IDOK);
     const int left = (client.right + box.left - box.right) / 2;
     ::SetWindowPos(button, nullptr, left, box.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
