@@ -93,13 +93,11 @@ Pixels PrintClient(HWND window) {
 
 Pixels CaptureWindow(HWND window) {
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(window, &owner);
     Pixels pixels = ReadScreen(window);
-    if (owner == ::GetCurrentProcessId()) return pixels;
-    // Another process paints into its own window surface and hands it to the display a little
-    // later: a read right after the redraw can show the erased page without some controls. Read
-    // until two reads agree.
+    if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId()) return pixels;
+    // A window of another thread (or process) finishes its painting, and its surface reaches the
+    // display, a little later: a read right after the redraw can show the erased page without
+    // some controls (a modal dialog's message text, a form's buttons). Read until two reads agree.
     for (int attempt = 0; attempt < 20; ++attempt) {
         ::Sleep(100);
         Pixels again = ReadScreen(window);
