@@ -38,7 +38,7 @@ void EmptyTheClipboard() {
 
 bool ParseHowToHandOver(const std::wstring& clipboardText, InstallerOptions& options) {
     if (clipboardText.empty()) return false;
-    const nlohmann::json document = nlohmann::json::parse(WideToUtf8(clipboardText), nullptr, false);
+    const nlohmann::json document = ParseOutsideJson(WideToUtf8(clipboardText));
     if (document.is_discarded() || !document.is_object() || JsonHoldsNul(document)) return false;
 
     const auto tag = document.find("howtoTag");

@@ -25,7 +25,18 @@ bool IsPlainName(const std::wstring& name);
 // characters and no "\" (which would reach another key, or with a trailing one the parent itself).
 bool IsRegistryKeyName(const std::wstring& name);
 
-// True when any member name or text value of the document, at any depth, holds a NUL.
+// How deep arrays and objects of an outside JSON document may nest. The installer's own documents
+// (descriptions, hub payloads, package configurations, service replies) stay within a few levels.
+constexpr size_t kOutsideJsonDepthLimit = 64;
+
+// Parses an outside JSON document without exceptions. Text that is not JSON, and a document whose
+// arrays and objects nest deeper than kOutsideJsonDepthLimit, give a discarded value, as a parse
+// error does: nothing deeper is ever built, so no later walk over it can run out of stack.
+nlohmann::json ParseOutsideJson(const std::string& utf8);
+
+// True when any member name or text value of the document holds a NUL, and for a document that
+// nests deeper than kOutsideJsonDepthLimit (it is refused all the same). The walk keeps its own
+// stack, never the thread's.
 bool JsonHoldsNul(const nlohmann::json& document);
 
 }  // namespace orva

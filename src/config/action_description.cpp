@@ -58,7 +58,7 @@ ItemMap ObjectItem(const nlohmann::json& object) {
 std::vector<ItemMap> InstallItems(const std::wstring& description) {
     std::vector<ItemMap> items;
     if (!BeginsLikeJson(description)) return items;
-    const nlohmann::json parsed = nlohmann::json::parse(WideToUtf8(description), nullptr, false);
+    const nlohmann::json parsed = ParseOutsideJson(WideToUtf8(description));
     if (!parsed.is_discarded() && RefusedForNul(parsed, description)) return items;
     if (!parsed.is_discarded() && parsed.is_object()) {
         items.push_back(ObjectItem(parsed));
@@ -112,7 +112,7 @@ std::vector<ItemMap> UninstallItems(const std::wstring& description) {
     if (description == L"all") return AllRegisteredItems();
     if (!BeginsLikeJson(description)) return {ItemMap{{L"uninstallid", description}}};
 
-    const nlohmann::json parsed = nlohmann::json::parse(WideToUtf8(description), nullptr, false);
+    const nlohmann::json parsed = ParseOutsideJson(WideToUtf8(description));
     if (parsed.is_discarded()) {
         LogError(L"cannot parse action: %s", description.c_str());
         return {};

@@ -9,6 +9,7 @@
 #include "base/installer_log.h"
 #include "base/text_utils.h"
 #include "base/unique_handle.h"
+#include "base/outside_text.h"
 
 namespace orva {
 
@@ -18,7 +19,7 @@ std::wstring HubSharedSettingsPath() {
 }
 
 std::string WithHubInstallPath(const std::string& document, const std::wstring& folder) {
-    nlohmann::json settings = nlohmann::json::parse(document, nullptr, false);
+    nlohmann::json settings = ParseOutsideJson(document);
     if (settings.is_discarded() || !settings.is_object()) return std::string();
     const auto member = settings.find("installPath");
     if (member == settings.end() || !member->is_string()) return std::string();

@@ -41,7 +41,7 @@ std::optional<std::wstring> DecodeHubPayload(const void* data, std::size_t size)
 
 HubSettings ParseHubSettings(const std::wstring& payload) {
     HubSettings settings;
-    const nlohmann::json document = nlohmann::json::parse(WideToUtf8(payload), nullptr, false);
+    const nlohmann::json document = ParseOutsideJson(WideToUtf8(payload));
     if (!document.is_object() || JsonHoldsNul(document)) return settings;
     settings.installFolder = SettingsText(document, hub::kKeyInstallFolder);
     if (settings.installFolder && settings.installFolder->empty()) settings.installFolder.reset();

@@ -7,6 +7,7 @@
 
 #include "base/installer_log.h"
 #include "base/unique_handle.h"
+#include "base/outside_text.h"
 #include "net/service_endpoints.h"
 #include "net/web_api_helper.h"
 
@@ -40,7 +41,7 @@ RetrySettings& DownloadRetrySettings() {
 }
 
 bool ApplyGeneralSettingsReply(const std::string& body, RetrySettings& settings) {
-    const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    const nlohmann::json reply = ParseOutsideJson(body);
     if (reply.is_discarded() || !reply.is_object()) return false;
     int numbers = 0, interval = 0;
     const bool hasNumbers = ReadPositiveNumber(reply, "download_retry_numbers", numbers);

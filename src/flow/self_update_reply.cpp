@@ -33,7 +33,7 @@ bool IsForced(const nlohmann::json& element) {
 
 UpdateCheckOutcome ReadUpdateCheckReply(const std::string& body, const std::wstring& ownVersion,
                                         SelfUpdateOffer& offer) {
-    const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    const nlohmann::json reply = ParseOutsideJson(body);
     if (reply.is_discarded() || !reply.is_object()) return UpdateCheckOutcome::NoUpdate;
 
     const auto code = reply.find("code");

@@ -19,6 +19,7 @@
 #include "base/installer_options.h"
 #include "base/text_utils.h"
 #include "base/ui_strings.h"
+#include "base/outside_text.h"
 #include "config/ini_actions.h"
 #include "config/plan_context.h"
 #include "config/product_selection.h"
@@ -72,7 +73,7 @@ std::wstring UninstallTitleName(const std::wstring& description) {
     const std::wstring suite = L"Orva";
     if (description.empty() || description == L"all") return suite;
     if (description[0] != L'{' && description[0] != L'[') return description;
-    const nlohmann::json parsed = nlohmann::json::parse(WideToUtf8(description), nullptr, false);
+    const nlohmann::json parsed = ParseOutsideJson(WideToUtf8(description));
     if (!parsed.is_object()) return suite;
     const auto id = parsed.find("uninstallid");
     if (id == parsed.end() || !id->is_string() || id->get<std::string>().empty()) return suite;

@@ -8,6 +8,7 @@
 #include "base/unique_handle.h"
 #include "base/file_utils.h"
 #include "base/text_utils.h"
+#include "base/outside_text.h"
 
 namespace orva {
 
@@ -42,7 +43,7 @@ std::wstring HubSettingsPath() {
 std::optional<std::wstring> ReadHubSettingsFrom(const std::wstring& path, const char* key) {
     std::string content;
     if (path.empty() || !ReadSmallFile(path, content)) return std::nullopt;
-    const nlohmann::json document = nlohmann::json::parse(content, nullptr, false);
+    const nlohmann::json document = ParseOutsideJson(content);
     if (document.is_discarded() || !document.is_object()) return std::nullopt;
     const auto found = document.find(key);
     if (found == document.end() || !found->is_string()) return std::nullopt;

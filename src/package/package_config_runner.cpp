@@ -78,7 +78,7 @@ bool RunPackageConfig(const std::wstring& path, bool uninstall, bool registerTyp
 
     // Only the decrypted copy is removed when the document is invalid; a plain configuration
     // file belongs to the package and stays.
-    const nlohmann::json document = nlohmann::json::parse(WideToUtf8(ReadTextFileUtf8(jsonPath)), nullptr, false);
+    const nlohmann::json document = ParseOutsideJson(WideToUtf8(ReadTextFileUtf8(jsonPath)));
     if (document.is_discarded() || !document.is_object()) {
         LogError(L"Invalid config file: %s", path.c_str());
         return false;

@@ -48,8 +48,10 @@ TEST(ParseActionDescription, InstallForms) {
         {"empty", L"", {}, nullptr},
         {"malformed", LR"({"id":"a",})", {}, LR"(cannot parse action: {"id":"a",})"},
         {"trailing text", LR"({"id":"a"} x)", {}, LR"(cannot parse action: {"id":"a"} x)"},
-        {"deeply nested", std::wstring(100000, L'[') + std::wstring(100000, L']'), {},
+        {"nested within the bound", LR"([[{"id":"a"}],{"id":"b"}])", {{{L"id", L"b"}}},
          L"cannot parse action element of type array"},
+        {"nested too deep to parse", std::wstring(100000, L'[') + std::wstring(100000, L']'), {},
+         L"cannot parse action: [[[["},
     };
     for (const auto& c : cases) {
         test::LogCapture log;

@@ -168,7 +168,7 @@ std::string RunUpdateReply(const std::string& input, const Scratch&) {
 std::string RunPackageConfig(const std::string& input, const Scratch& scratch) {
     std::string plain;
     DecryptPackageConfig(input, plain);  // any bytes: must not fail badly
-    const nlohmann::json document = nlohmann::json::parse(input, nullptr, false);
+    const nlohmann::json document = ParseOutsideJson(input);
     if (document.is_discarded() || !document.is_object()) return std::string();
     CheckPackageConfig(document);
     if (JsonHoldsNul(document)) return std::string();  // the runner refuses such a document whole

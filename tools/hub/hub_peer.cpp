@@ -11,6 +11,7 @@
 #include "base/file_utils.h"
 #include "base/text_utils.h"
 #include "base/unique_handle.h"
+#include "base/outside_text.h"
 
 namespace orva::hubtool {
 
@@ -154,7 +155,7 @@ void HubPeer::OnReply(HWND worker, const COPYDATASTRUCT& data) {
     std::wstring line = L"reply " + std::to_wstring(code);
     if (data.cbData != 0 && data.lpData != nullptr) {
         const std::string text(static_cast<const char*>(data.lpData), data.cbData);
-        const nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::json reply = ParseOutsideJson(text);
         if (reply.is_object()) {
             for (const char* key : {hub::kKeyId, hub::kKeyProgress, hub::kKeyInstallError}) {
                 const auto found = reply.find(key);

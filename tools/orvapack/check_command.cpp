@@ -5,6 +5,7 @@
 #include "console.h"
 #include "package/package_config_check.h"
 #include "base/text_utils.h"
+#include "base/outside_text.h"
 
 namespace orvapack {
 
@@ -15,7 +16,7 @@ int CheckCommand(const Arguments& arguments) {
     }
     std::string text;
     if (!LoadDocumentText(arguments[0], text)) return kFailed;
-    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json document = orva::ParseOutsideJson(text);
     if (document.is_discarded()) {
         Out(arguments[0] + L": not JSON; the installer refuses it\n");
         return kFailed;

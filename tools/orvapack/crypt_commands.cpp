@@ -10,6 +10,7 @@
 #include "package/package_config_check.h"
 #include "package/package_config_crypto.h"
 #include "base/text_utils.h"
+#include "base/outside_text.h"
 
 namespace orvapack {
 
@@ -55,7 +56,7 @@ int EncryptCommand(const Arguments& given) {
     }
     if (!raw) {
         // The installer takes nothing but a JSON object; anything else would be refused at install time.
-        const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::json document = orva::ParseOutsideJson(text);
         if (document.is_discarded() || !document.is_object()) {
             Err(L"orvapack: " + arguments[0] + L" is not a JSON object\n");
             return kFailed;
