@@ -425,8 +425,10 @@ TEST_F(IniPlan, LongSectionsAreReadWhole) {
                 "=Shortcut" + std::to_string(i) + ",bin\\app.exe\r\n";
     }
     text += "md5=0123456789abcdef0123456789abcdef\r\nsize=4096\r\n";
+    // Enough other sections that their names overflow the first read of the name list. They are
+    // no actions (no "action" in the name), so the rules of action sections leave them alone.
     for (int i = 2; i < 400; ++i) {
-        text += "[action_with_a_rather_long_section_name_" + std::to_string(i) + "]\r\nid=x\r\n";
+        text += "[notes_with_a_rather_long_section_name_" + std::to_string(i) + "]\r\nid=x\r\n";
     }
     test::LogCapture log;
     const ActionList actions = Build(Write(L"long.ini", text));
@@ -440,8 +442,15 @@ TEST_F(IniPlan, LongSectionsAreReadWhole) {
 TEST_F(IniPlan, SectionBeyondTheReadLimitRefusesTheFile) {
     std::string text = "[setup]\r\n[action1]\r\nid=big\r\nfilename=Big.zip\r\nurl=https://h/Big.zip\r\n"
                        "uninstallid=B\r\ndisplayname=B\r\nmainfile=b.exe\r\n";
+    // The profile functions hand a section over as "key=value\0" lines: the limit counts those
+    // characters, one fewer per line than the file's "\r\n".
     const std::string filler(200, 'x');
-    for (size_t i = 0; text.size() < IniFile::kReadLimit + 4096; ++i) text += "note" + std::to_string(i) + "=" + filler + "\r\n";
+    size_t sectionCharacters = 0;
+    for (size_t i = 0; sectionCharacters <= IniFile::kReadLimit + 4096; ++i) {
+        const std::string line = "note" + std::to_string(i) + "=" + filler;
+        text += line + "\r\n";
+        sectionCharacters += line.size() + 1;
+    }
     text += "md5=0123456789abcdef0123456789abcdef\r\n";
     test::LogCapture log;
     EXPECT_EQ(test::Summaries(Build(Write(L"huge.ini", text))), kConfigurationError);

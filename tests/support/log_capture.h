@@ -31,18 +31,19 @@ public:
     // Everything written so far (the file is UTF-16LE).
     std::wstring Text() const { return ReadUtf16File(Log().path()); }
 
-    // True when a line of that level contains the message.
+    // True when a line of that level contains the message. Lines keep their "\r\n" as the log
+    // writes it, so a message may name its line end.
     bool Has(const std::wstring& level, const std::wstring& message) const {
         const std::wstring text = Text();
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find(L'\n', start);
-            if (end == std::wstring::npos) end = text.size();
+            end = end == std::wstring::npos ? text.size() : end + 1;
             const std::wstring line = text.substr(start, end - start);
             if (line.find(L"] " + level + L" ") != std::wstring::npos && line.find(message) != std::wstring::npos) {
                 return true;
             }
-            start = end + 1;
+            start = end;
         }
         return false;
     }
