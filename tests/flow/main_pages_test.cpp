@@ -37,6 +37,10 @@ namespace orva {
 namespace {
 
 TEST(ProgressPageTexts, FollowTheModeAndTheSubMode) {
+    // The process-wide table stays empty until a main window picks the language; this test
+    // makes no window, so it loads the English table itself.
+    UIStrings().SetLanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    UIStrings().Reload();
     const std::wstring downloadingInstaller = L"Downloading Orva Installer";
     const struct {
         const char* what;
