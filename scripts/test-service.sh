@@ -2,6 +2,7 @@
 # 127.0.0.1 with free ports, exports where it is, trusts its test CA inside the test Wine prefix
 # (never on the host) and stops it again. Needs a running Wine session (wine-session.sh).
 #   orva_test_service_start BUILD_DIR
+#   orva_test_service_trust BUILD_DIR
 #   orva_test_service_stop
 # Exports ORVA_TEST_SERVICE_HTTP_PORT, ORVA_TEST_SERVICE_HTTPS_PORT,
 # ORVA_TEST_SERVICE_HTTPS_WRONG_NAME_PORT, ORVA_TEST_SERVICE_HTTPS_UNTRUSTED_PORT,
@@ -40,7 +41,16 @@ orva_test_service_start() {
     export "ORVA_TEST_SERVICE_$(echo "$key" | tr '[:lower:]' '[:upper:]')_PORT=$value"
   done
   export ORVA_TEST_SERVICE_ROOT="$state"
+  orva_test_service_trust "$build"
+  echo "test-service: http $ORVA_TEST_SERVICE_HTTP_PORT, https $ORVA_TEST_SERVICE_HTTPS_PORT (pid $ORVA_TEST_SERVICE_PID)"
+}
 
+# Trusts the running service's test CA in the prefix that wine-run.sh runs in (ORVA_WINEPREFIX
+# names another one than the build's).
+#   orva_test_service_trust BUILD_DIR
+orva_test_service_trust() {
+  local build="$1"
+  local state="$build/test-service"
   # The test CA becomes a trusted root of the prefix's machine store; the prefix's IE settings
   # say "direct, no automatic detection", so no proxy look-up leaves the machine.
   local ca="$state/certs/ca.der"
@@ -50,7 +60,6 @@ orva_test_service_start() {
     /v DefaultConnectionSettings /t REG_BINARY /d 460000000000000001000000000000000000000000000000 /f >/dev/null 2>&1
   "$build/wine-run.sh" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings' \
     /v ProxyEnable /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  echo "test-service: http $ORVA_TEST_SERVICE_HTTP_PORT, https $ORVA_TEST_SERVICE_HTTPS_PORT (pid $ORVA_TEST_SERVICE_PID)"
 }
 
 orva_test_service_stop() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite under Wine on an Xvfb display of its own.
-# Extra arguments go to ctest (for example -R app_tests).
+# Extra arguments go to ctest (for example -R app_tests, or -L win7_32 for the Windows 7 runs).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVA_BUILD_DIR:-$root/build}"
@@ -12,6 +12,10 @@ export ORVA_FORCE_XVFB=1
 . "$root/scripts/wine-session.sh"
 # The prefix is made once (wineboot) before the tests start; one wineserver serves the run.
 orva_wine_session_open "$build" "$build/wineprefix"
+# The whole-process tests run once more in a 32-bit-only prefix that reports Windows 7 SP1, with
+# a wineserver of its own (CTest label win7_32; the tests name the prefix themselves).
+win7_prefix="$build/wineprefix-win7-32"
+ORVA_WINEPREFIX="$win7_prefix" ORVA_WINE_ARCH=win32 ORVA_WINE_VERSION=win7 orva_wine_prefix_open "$build"
 
 # The local web service of the tests and the small drive of the free-space tests, both
 # removed again when this script ends.
@@ -21,7 +25,8 @@ orva_wine_session_open "$build" "$build/wineprefix"
 . "$root/scripts/small-drive.sh"
 trap 'orva_test_service_stop; orva_small_drive_stop; orva_wine_session_stop' EXIT
 orva_test_service_start "$build"
-orva_small_drive_start "$build" "$build/wineprefix"
+ORVA_WINEPREFIX="$win7_prefix" ORVA_WINE_ARCH=win32 ORVA_WINE_VERSION=win7 orva_test_service_trust "$build"
+orva_small_drive_start "$build" "$build/wineprefix" "$win7_prefix"
 
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -25,7 +25,31 @@ orva_wine_session_keep_server() {
   timeout 30 wineserver -p >/dev/null 2>&1 || true
 }
 
+# A second prefix beside the session's, on the same display, with a wineserver of its own kept
+# until the session stops. The variables that wine-run.sh reads for it (ORVA_WINEPREFIX,
+# ORVA_WINE_ARCH, ORVA_WINE_VERSION) are given before the call.
+#   ORVA_WINEPREFIX=... [ORVA_WINE_ARCH=win32 ORVA_WINE_VERSION=win7] orva_wine_prefix_open BUILD_DIR
+orva_wine_prefix_open() {
+  local attempt
+  for attempt in 1 2 3; do
+    if "$1/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1; then
+      WINEPREFIX="$ORVA_WINEPREFIX" timeout 30 wineserver -p >/dev/null 2>&1 || true
+      ORVA_WINE_EXTRA_PREFIXES="${ORVA_WINE_EXTRA_PREFIXES:-} $ORVA_WINEPREFIX"
+      return 0
+    fi
+    WINEPREFIX="$ORVA_WINEPREFIX" timeout 60 wineserver -w >/dev/null 2>&1 || true
+    sleep "$attempt"
+  done
+  echo "wine session: Wine does not start in $ORVA_WINEPREFIX" >&2
+  return 1
+}
+
 orva_wine_session_stop() {
+  local extra
+  for extra in ${ORVA_WINE_EXTRA_PREFIXES:-}; do
+    WINEPREFIX="$extra" timeout 30 wineserver -k >/dev/null 2>&1 || true
+  done
+  ORVA_WINE_EXTRA_PREFIXES=""
   timeout 30 wineserver -k >/dev/null 2>&1 || true
   if [ -n "${ORVA_XVFB_PID:-}" ]; then
     kill "$ORVA_XVFB_PID" 2>/dev/null || true
