@@ -17,6 +17,26 @@ orva_wine_session_open "$build" "$build/wineprefix"
 win7_prefix="$build/wineprefix-win7-32"
 ORVA_WINEPREFIX="$win7_prefix" ORVA_WINE_ARCH=win32 ORVA_WINE_VERSION=win7 orva_wine_prefix_open "$build"
 
+# A test binary that ends while its short transfer bounds are set (ScopedTransferLimits) leaves
+# them in the prefix, where they would bound every later run: each run starts from the defaults.
+# The tests write them through the 32-bit view (Wow6432Node in a 64-bit prefix).
+clear_transfer_bounds() {
+  local reg="$build/clear-transfer-bounds-$2.reg" value
+  {
+    echo "REGEDIT4"
+    echo
+    echo "[HKEY_LOCAL_MACHINE\\$1]"
+    for value in TransferConnectSeconds TransferHeaderSeconds TransferLowSpeedBytesPerSecond \
+                 TransferLowSpeedWindowSeconds TransferRedirectLimit; do
+      echo "\"$value\"=-"
+    done
+  } >"$reg"
+  "$build/wine-run.sh" regedit /s "Z:${reg//\//\\}"
+}
+clear_transfer_bounds 'Software\Wow6432Node\Orva\Installer' win64
+ORVA_WINEPREFIX="$win7_prefix" ORVA_WINE_ARCH=win32 ORVA_WINE_VERSION=win7 \
+  clear_transfer_bounds 'Software\Orva\Installer' win32
+
 # The local web service of the tests and the small drive of the free-space tests, both
 # removed again when this script ends.
 # shellcheck source=test-service.sh
