@@ -10,12 +10,11 @@ bash "$root/scripts/build.sh"
 export ORVA_FORCE_XVFB=1
 # shellcheck source=wine-session.sh
 . "$root/scripts/wine-session.sh"
-# The prefix is made once (wineboot) before the tests start; one wineserver serves the run.
-orva_wine_session_open "$build" "$build/wineprefix"
-# The whole-process tests run once more in a 32-bit-only prefix that reports Windows 7 SP1, with
-# a wineserver of its own (CTest label win7_32; the tests name the prefix themselves).
-win7_prefix="$build/wineprefix-win7-32"
-ORVA_WINEPREFIX="$win7_prefix" ORVA_WINE_ARCH=win32 ORVA_WINE_VERSION=win7 orva_wine_prefix_open "$build"
+# shellcheck source=test-service.sh
+. "$root/scripts/test-service.sh"
+# shellcheck source=small-drive.sh
+. "$root/scripts/small-drive.sh"
+trap 'orva_test_service_stop; orva_small_drive_stop; orva_wine_session_stop' EXIT
 
 # A test binary that ends while its short transfer bounds are set (ScopedTransferLimits) leaves
 # them in the prefix, where they would bound every later run: each run starts from the defaults.
@@ -33,20 +32,39 @@ clear_transfer_bounds() {
   } >"$reg"
   "$build/wine-run.sh" regedit /s "Z:${reg//\//\\}"
 }
-clear_transfer_bounds 'Software\Wow6432Node\Orva\Installer' win64
-ORVA_WINEPREFIX="$win7_prefix" ORVA_WINE_ARCH=win32 ORVA_WINE_VERSION=win7 \
-  clear_transfer_bounds 'Software\Orva\Installer' win32
 
-# The local web service of the tests and the small drive of the free-space tests, both
-# removed again when this script ends.
-# shellcheck source=test-service.sh
-. "$root/scripts/test-service.sh"
-# shellcheck source=small-drive.sh
-. "$root/scripts/small-drive.sh"
-trap 'orva_test_service_stop; orva_small_drive_stop; orva_wine_session_stop' EXIT
+# The first session: the prefix, made once (wineboot) before the tests start, one wineserver for
+# the run, the local web service of the tests and the small drive of the free-space tests, all
+# ended or removed again when this script ends.
+orva_wine_session_open "$build" "$build/wineprefix"
+clear_transfer_bounds 'Software\Wow6432Node\Orva\Installer' win64
 orva_test_service_start "$build"
-ORVA_WINEPREFIX="$win7_prefix" ORVA_WINE_ARCH=win32 ORVA_WINE_VERSION=win7 orva_test_service_trust "$build"
-orva_small_drive_start "$build" "$build/wineprefix" "$win7_prefix"
+orva_small_drive_start "$build" "$build/wineprefix"
+
+# The whole-process tests run once more in a 32-bit-only prefix that reports Windows 7 SP1
+# (CTest label win7_32). It is a session of its own: its display, wineserver, test service and
+# small drive, so that it shares no clipboard, screen, registry or service state with the first
+# and the two go side by side. Its tests read the session's display and service from
+# ORVA_SESSION_ENV (wine-run.sh).
+orva_xvfb_start
+win7_prefix="$build/wineprefix-win7-32"
+win7() { DISPLAY="$ORVA_XVFB_STARTED_DISPLAY" ORVA_WINEPREFIX="$win7_prefix" ORVA_WINE_ARCH=win32 ORVA_WINE_VERSION=win7 "$@"; }
+win7 orva_wine_prefix_open "$build"
+win7 clear_transfer_bounds 'Software\Orva\Installer' win32
+# Its service serves with the same test CA: a prefix that trusts two test CAs of one name may
+# check a chain against the wrong one.
+mkdir -p "$build/test-service-win7"
+rm -rf "$build/test-service-win7/certs"
+cp -r "$build/test-service/certs" "$build/test-service-win7/certs"
+win7 orva_test_service_start "$build" test-service-win7
+{
+  echo "export DISPLAY=$ORVA_XVFB_STARTED_DISPLAY"
+  cat "$build/test-service-win7/env.sh"
+} >"$build/win7-session.env"
+orva_small_drive_start "$build" "$win7_prefix" small-drive-win7
+# The first session's service is the one the other tests use.
+# shellcheck disable=SC1091
+. "$build/test-service/env.sh"
 
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -7,17 +7,25 @@ orva_wine_session_start() {
   export WINEDEBUG="${WINEDEBUG:--all}"
   ORVA_XVFB_PID=""
   if [ -z "${DISPLAY:-}" ] || [ "${ORVA_FORCE_XVFB:-0}" = 1 ]; then
-    local fifo
-    fifo="$(mktemp -u)"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    ORVA_XVFB_PID=$!
-    local number
-    read -r -t 30 number <"$fifo" || { echo "Xvfb did not start" >&2; rm -f "$fifo"; return 1; }
-    rm -f "$fifo"
-    export DISPLAY=":$number"
+    orva_xvfb_start || return 1
+    ORVA_XVFB_PID="$ORVA_XVFB_STARTED_PID"
+    export DISPLAY="$ORVA_XVFB_STARTED_DISPLAY"
   fi
   trap orva_wine_session_stop EXIT
+}
+
+# Starts an Xvfb display; sets ORVA_XVFB_STARTED_DISPLAY (":N") and ORVA_XVFB_STARTED_PID. The
+# session's stop ends it.
+orva_xvfb_start() {
+  local fifo number
+  fifo="$(mktemp -u)"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  ORVA_XVFB_STARTED_PID=$!
+  read -r -t 30 number <"$fifo" || { echo "Xvfb did not start" >&2; rm -f "$fifo"; return 1; }
+  rm -f "$fifo"
+  ORVA_XVFB_STARTED_DISPLAY=":$number"
+  ORVA_XVFB_PIDS="${ORVA_XVFB_PIDS:-} $ORVA_XVFB_STARTED_PID"
 }
 
 # The prefix is made on first use by wine-run.sh; afterwards one wineserver serves every run.
@@ -25,9 +33,9 @@ orva_wine_session_keep_server() {
   timeout 30 wineserver -p >/dev/null 2>&1 || true
 }
 
-# A second prefix beside the session's, on the same display, with a wineserver of its own kept
-# until the session stops. The variables that wine-run.sh reads for it (ORVA_WINEPREFIX,
-# ORVA_WINE_ARCH, ORVA_WINE_VERSION) are given before the call.
+# A second prefix beside the session's, with a wineserver of its own kept until the session
+# stops. The variables that wine-run.sh reads for it (ORVA_WINEPREFIX, ORVA_WINE_ARCH,
+# ORVA_WINE_VERSION, and DISPLAY for a display of its own) are given before the call.
 #   ORVA_WINEPREFIX=... [ORVA_WINE_ARCH=win32 ORVA_WINE_VERSION=win7] orva_wine_prefix_open BUILD_DIR
 orva_wine_prefix_open() {
   local attempt
@@ -51,10 +59,13 @@ orva_wine_session_stop() {
   done
   ORVA_WINE_EXTRA_PREFIXES=""
   timeout 30 wineserver -k >/dev/null 2>&1 || true
-  if [ -n "${ORVA_XVFB_PID:-}" ]; then
-    kill "$ORVA_XVFB_PID" 2>/dev/null || true
-    wait "$ORVA_XVFB_PID" 2>/dev/null || true
-  fi
+  local pid
+  for pid in ${ORVA_XVFB_PIDS:-}; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  ORVA_XVFB_PIDS=""
+  ORVA_XVFB_PID=""
 }
 
 # Everything a script needs before it runs Windows programs of the build: the display, the
