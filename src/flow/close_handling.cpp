@@ -8,9 +8,9 @@
 #include "ui/message_dialogs.h"
 #include "base/ui_strings.h"
 
-#include <shellapi.h>
 
 #include "res/resource.h"
+#include "ui/link_opener.h"
 
 namespace orva {
 
@@ -51,7 +51,7 @@ void CMainDlg::OnCancel() {
 
     const std::wstring link = PageToOpenOnClose();
     if (!link.empty() && !HasScoreMarker(options.installerId) && options.silent == 0) {
-        ::ShellExecuteW(nullptr, L"open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        OpenLink(hwnd_, link);
     }
     CloseAndQuit(0);
 }

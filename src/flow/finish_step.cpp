@@ -1,7 +1,6 @@
 // The end of the run: restarting with the installed copy of the installer, the finished page,
 // and its start button, which launches the hub or the installed application.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "telemetry/usage_statistics.h"
 #include "ui/message_dialogs.h"
 #include "base/ui_strings.h"
+#include "ui/link_opener.h"
 
 namespace orva {
 
@@ -130,7 +130,7 @@ void CMainDlg::OnFinishButton() {
 
     if (!HasScoreMarker(options.installerId) && options.silent != 1) {
         const std::wstring link = PageToOpenOnClose();
-        if (!link.empty()) ::ShellExecuteW(nullptr, L"open", link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        if (!link.empty()) OpenLink(hwnd_, link);
     }
     CloseAndQuit(0);
 }

@@ -2,7 +2,6 @@
 // product lists, the last stretch of the progress bar, and the retry offered after a failure.
 #include <windows.h>
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <cwchar>
 
@@ -19,6 +18,7 @@
 #include "telemetry/usage_statistics.h"
 #include "base/ui_strings.h"
 #include "res/resource.h"
+#include "ui/link_opener.h"
 
 namespace orva {
 
@@ -231,7 +231,7 @@ void CMainDlg::HandleInstallFailure(int code) {
         return;
     }
     if (code == kUpdateNotApplicable) {
-        ::ShellExecuteW(nullptr, L"open", kRuntimeUpdateArticle, nullptr, nullptr, SW_SHOWNORMAL);
+        OpenLink(hwnd_, kRuntimeUpdateArticle);
     }
     actionList.clear();
     actionList.push_back(MakeAction(kActionErrorPage));

@@ -321,6 +321,48 @@ TEST_F(WindowPages, BenchmarkLinkStartsTheInstalledBenchmarkAsTheDesktopUserOrOp
     }
 }
 
+// The page after a finished installation comes from the configuration ("installsuccessfullyurl"),
+// which a local file beside the installer can give: only a web address is opened, as the desktop
+// user, never a program or a file address from the elevated installer.
+TEST_F(WindowPages, ThePageAfterTheFinishedPageOpensOnlyAWebAddressAsTheDesktopUser) {
+    wchar_t system[MAX_PATH] = {};
+    ::GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring program = PathJoin(system, L"hostname.exe");
+    const struct {
+        const char* what;
+        int button;  // Start, or Close on the finished page
+        std::wstring page;
+        bool opened;
+    } rows[] = {
+        {"Start, a web address", IDC_FINISH_BUTTON, L"https://www.example.com/thanks", true},
+        {"Start, a program", IDC_FINISH_BUTTON, program, false},
+        {"Close, a file address", IDC_CLOSE_BUTTON, L"file:///" + program, false},
+        {"Close, a program with arguments", IDC_CLOSE_BUTTON, L"\"" + program + L"\" /x", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!::IsWindow(dialog_.hwnd())) {
+            ASSERT_NE(dialog_.Create(), nullptr);
+            SetUnelevatedStarter(&RecordStart);  // the window installs its own
+        }
+        Options().silent = 0;
+        test::LogCapture log;
+        Finish();
+        dialog_.setupValues.installSuccessUrl = row.page;
+        Opened().clear();
+        ::SendMessageW(dialog_.hwnd(), WM_COMMAND, MAKEWPARAM(row.button, BN_CLICKED), 0);
+        Drain();
+        EXPECT_FALSE(::IsWindow(dialog_.hwnd())) << "the window closes";
+        if (row.opened) {
+            ASSERT_EQ(Opened().size(), 1u);
+            EXPECT_EQ(Opened()[0], BrowserCommandLine(row.page));
+        } else {
+            EXPECT_TRUE(Opened().empty());
+            EXPECT_TRUE(log.Has(L"Error", L"Link not opened, it is neither a web address nor a page of the installer: " + row.page));
+        }
+    }
+}
+
 TEST_F(WindowPages, LearnMoreOpensTheStatisticsDialogOnTheWelcomePagesOnly) {
     std::atomic<bool> opened{false};
     std::wstring okText;
