@@ -24,6 +24,13 @@ constexpr DWORD kOptionSuppressServerAuth = 104;
 // The send error that means "revocation could not be checked": retried once ignoring only that.
 constexpr DWORD kErrorRevocationUnknown = 12057;
 
+// True when the request's own headers carry credentials (an Authorization line): they are meant
+// for the address asked, and a redirect must never take them anywhere else.
+bool CarriesCredentials(const std::wstring& headers) {
+    const std::wstring lower = L"\r\n" + LowerAscii(headers);
+    return lower.find(L"\r\nauthorization:") != std::wstring::npos;
+}
+
 // A text value of the answer's headers (first call for the size, then into a buffer of it).
 bool QueryText(HINTERNET handle, DWORD info, std::wstring& value) {
     if (handle == nullptr) return false;
@@ -255,6 +262,11 @@ bool FCHttpRequest::FollowRedirects(DWORD& error) {
     for (DWORD hops = 0;;) {
         const int status = AnswerStatus();
         if (!IsFollowedRedirect(status)) return true;
+        // The redirect is the answer then: the request fails as the owner sees fit.
+        if (CarriesCredentials(header.headers)) {
+            LogDebug(L"Redirect not followed, the request carries credentials: %s", header.url.c_str());
+            return true;
+        }
         std::wstring location, next;
         QueryText(CurrentRequest(), HTTP_QUERY_LOCATION, location);
         // Without a followable Location the redirect is the answer.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/text_utils.h"
 #include "base/unique_handle.h"
 #include "net/http_request_manager.h"
 #include "net/request_header.h"
@@ -330,6 +331,27 @@ TEST_F(TransferEngine, AFormPostThatCannotBeSentFailsWithoutTheFallback) {
             EXPECT_EQ("VALHTTP", test::RecordedHeader(record, "User-Agent")) << "only the engine's own attempts";
         }
     }
+}
+
+// A request that carries credentials (the ticket post) follows no redirect: the redirect is its
+// answer, and nothing reaches the address it names, here plain http on another port.
+TEST_F(TransferEngine, ARequestWithCredentialsFollowsNoRedirect) {
+    const std::string path = service().FreshPrefix("/api/v2/tickets");
+    const std::string elsewhere = path + "/elsewhere";
+    ASSERT_TRUE(service().SetFaults(path, {{{"status", 307}, {"location", WideToUtf8(service().HttpUrl(elsewhere))}}},
+                                    true));
+    TransferOwner owner;
+    RequestHeader header;
+    header.url = service().HttpsUrl(path);
+    header.verb = 1;
+    header.postData = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\ny\r\n--b--\r\n";
+    header.headers = L"Accept: */*\r\nauthorization: Basic c2VjcmV0Olg=\r\n";
+    header.target.mode = kModeReportPost;
+    const int id = owner.AddRequest(header);
+    ASSERT_TRUE(owner.WaitFinished(id, 30000));
+    EXPECT_EQ(307, owner.Finished(id)->statusCode);
+    EXPECT_EQ(1u, service().Requests(path).size());
+    EXPECT_TRUE(service().Requests(elsewhere).empty()) << "the credentials went to the redirect's address";
 }
 
 // The transfer owns the target file: the fallback closes it on the transfer thread before curl
