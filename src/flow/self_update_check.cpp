@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/installer_log.h"
+#include "base/settings.h"
 #include "base/text_utils.h"
 #include "base/unique_handle.h"
 #include "base/version_utils.h"
@@ -46,7 +47,7 @@ unsigned __stdcall UpdateCheckThreadProc(void* parameter) {
     ::PostMessageW(window, WM_SET_PROGRESS, 50, 0);
 
     SelfUpdateOffer offer;
-    switch (ReadUpdateCheckReply(body, kInstallerVersion, offer)) {
+    switch (ReadUpdateCheckReply(body, kInstallerVersion, Settings().serviceOrigin, offer)) {
         case UpdateCheckOutcome::Failed:
             ::PostMessageW(window, WM_SELFUPDATE_CHECK_FAILED, static_cast<WPARAM>(status), 0);
             break;

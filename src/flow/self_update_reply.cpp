@@ -6,6 +6,7 @@
 #include "base/outside_text.h"
 #include "base/text_utils.h"
 #include "base/version_utils.h"
+#include "net/service_endpoints.h"
 
 namespace orva {
 
@@ -32,7 +33,7 @@ bool IsForced(const nlohmann::json& element) {
 }  // namespace
 
 UpdateCheckOutcome ReadUpdateCheckReply(const std::string& body, const std::wstring& ownVersion,
-                                        SelfUpdateOffer& offer) {
+                                        const std::wstring& origin, SelfUpdateOffer& offer) {
     const nlohmann::json reply = ParseOutsideJson(body);
     if (reply.is_discarded() || !reply.is_object()) return UpdateCheckOutcome::NoUpdate;
 
@@ -68,11 +69,21 @@ UpdateCheckOutcome ReadUpdateCheckReply(const std::string& body, const std::wstr
         candidate.url = TextMember(element, "url");
         candidate.md5 = LowerAscii(TextMember(element, "md5"));
         candidate.sha256 = LowerAscii(TextMember(element, "sha256"));
-        if (!candidate.version.empty() && CompareDottedVersions(candidate.version, ownVersion) >= 0 &&
-            !candidate.url.empty()) {
-            offer = candidate;
-            return UpdateCheckOutcome::Update;
+        if (candidate.version.empty() || CompareDottedVersions(candidate.version, ownVersion) < 0 ||
+            candidate.url.empty()) {
+            continue;
         }
+        if (!candidate.HasDigest()) {
+            LogError(L"Update refused, the reply gives no digest for %s", candidate.url.c_str());
+            continue;
+        }
+        if (!IsTrustedVersionServer(candidate.url, origin)) {
+            LogError(L"Update refused, its archive is not an https address on the service host: %s",
+                     candidate.url.c_str());
+            continue;
+        }
+        offer = candidate;
+        return UpdateCheckOutcome::Update;
     }
     return UpdateCheckOutcome::NoUpdate;
 }

@@ -28,7 +28,10 @@ enum class UpdateCheckOutcome {
 // ("isForce" true or a number other than 0) or whose "minversion" is not below the own version,
 // and that names a non-empty "url" and a "version" not below the own version, is the offer.
 // Texts holding a NUL or a control character do not count as present.
+// The offered program is started elevated: an element is refused (logged, and the next one
+// examined) unless it gives a digest to verify the archive against and its "url" is an https
+// address on the host and port of the service `origin`, like the version server itself.
 UpdateCheckOutcome ReadUpdateCheckReply(const std::string& body, const std::wstring& ownVersion,
-                                        SelfUpdateOffer& offer);
+                                        const std::wstring& origin, SelfUpdateOffer& offer);
 
 }  // namespace orva

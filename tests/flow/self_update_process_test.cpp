@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -81,9 +82,17 @@ private:
     bool had_ = false;
 };
 
-// One element of the update check's "result".
+// The MD5 of each archive published under its address: an offer names it unless told otherwise.
+std::map<std::string, std::string>& PublishedDigests() {
+    static std::map<std::string, std::string> digests;
+    return digests;
+}
+
+// One element of the update check's "result", with the archive's MD5 when it was published.
 nlohmann::json Element(const std::string& url, nlohmann::json fields) {
     nlohmann::json element = {{"appid", "0"}, {"version", kProbeVersion}, {"url", url}};
+    const auto digest = PublishedDigests().find(url);
+    if (digest != PublishedDigests().end()) element["md5"] = digest->second;
     element.update(fields);
     return element;
 }
@@ -127,7 +136,9 @@ protected:
         EXPECT_TRUE(Service().PutFile("selfupdate/" + name, content));
         if (bytes != nullptr) *bytes = content;
         Service().Reset("/files/selfupdate/" + name);
-        return WideToUtf8(Service().HttpsUrl("/files/selfupdate/" + name));
+        const std::string url = WideToUtf8(Service().HttpsUrl("/files/selfupdate/" + name));
+        PublishedDigests()[url] = WideToUtf8(Md5OfText(content));
+        return url;
     }
     static std::string PublishProbe(const std::string& name, std::string* bytes = nullptr) {
         return PublishArchive(name, {{"OrvaInstaller/OrvaInstaller.exe", ProbeBytes()}}, bytes);
@@ -208,22 +219,35 @@ TEST_F(SelfUpdate, OffersThatAskForAnUpdateRelaunchTheNewInstallerWithThisRunsAr
     }
 }
 
-TEST_F(SelfUpdate, TheNewInstallerAlreadyInTheWorkFolderIsStartedWithoutADownload) {
+// A program in the user-writable work folder is never started on its own: without a digest there
+// is no update at all, and with one the program comes from the downloaded, verified archive.
+TEST_F(SelfUpdate, ANewInstallerPlantedInTheWorkFolderIsNeverStartedOnItsOwn) {
+    const std::string url = PublishProbe("planted.zip");
     const std::wstring id = L"pt_selfupdate_waiting";
-    const std::string url = WideToUtf8(Service().HttpsUrl("/files/selfupdate/missing.zip"));
-    ASSERT_TRUE(Service().PutConfig("update_check.json", Reply(Element(url, {{"isForce", true}}))));
-    Service().Reset("/files/selfupdate/missing.zip");
-    test::ClearWorkFolder(id);
     const std::wstring waiting = test::WorkFolderOf(id) + L"\\temp\\OrvaInstaller\\OrvaInstaller.exe";
-    N_CreateFolder(test::WorkFolderOf(id) + L"\\temp\\OrvaInstaller");
-    test::WriteAllBytes(waiting, ProbeBytes());
+    for (const bool digest : {false, true}) {
+        SCOPED_TRACE(digest ? "with a digest" : "without a digest");
+        const nlohmann::json fields = digest ? nlohmann::json{{"isForce", true}}
+                                             : nlohmann::json{{"isForce", true}, {"md5", ""}};
+        ASSERT_TRUE(Service().PutConfig("update_check.json", Reply(Element(url, fields))));
+        Service().Reset("/files/selfupdate/planted.zip");
+        test::ClearWorkFolder(id);
+        N_CreateFolder(test::WorkFolderOf(id) + L"\\temp\\OrvaInstaller");
+        test::WriteAllBytes(waiting, ProbeBytes());
 
-    test::TestProcess run = test::TestProcess::Start(test::InstallerPath(), L"/installid " + id);
-    const std::wstring record = WaitForRelaunch(run, id);
-    EXPECT_TRUE(Has(record, L" /noselfupdate /installid " + id + L" /nomutexcheck")) << WideToUtf8(record);
-    EXPECT_TRUE(Service().Requests("/files/selfupdate/missing.zip").empty()) << "nothing is downloaded";
-    EXPECT_TRUE(Has(test::NewestLogText(id),
-                    L"Update Check Done, the latest version file has been downloaded, run it"));
+        test::TestProcess run = test::TestProcess::Start(test::InstallerPath(), L"/installid " + id);
+        if (digest) {
+            const std::wstring record = WaitForRelaunch(run, id);
+            EXPECT_TRUE(Has(record, L" /noselfupdate /installid " + id + L" /nomutexcheck")) << WideToUtf8(record);
+            EXPECT_EQ(Service().Requests("/files/selfupdate/planted.zip").size(), 1u) << "the archive is fetched";
+        } else {
+            EXPECT_NE(WaitForWelcome(run), nullptr) << WideToUtf8(test::NewestLogText(id));
+            EXPECT_TRUE(Service().Requests("/files/selfupdate/planted.zip").empty()) << "nothing is downloaded";
+            EXPECT_FALSE(FileExists(RelaunchRecord(id))) << "nothing was started";
+            EXPECT_TRUE(Has(test::NewestLogText(id), L"Update refused, the reply gives no digest for "));
+            run.Kill();
+        }
+    }
 }
 
 TEST_F(SelfUpdate, OffersThatDoNotConcernThisInstallerLeadToTheWelcomePage) {
@@ -235,6 +259,11 @@ TEST_F(SelfUpdate, OffersThatDoNotConcernThisInstallerLeadToTheWelcomePage) {
         {"nothing offered", kNoUpdate},
         {"appid 1, forced", Reply(Element(url, {{"appid", "1"}, {"isForce", true}}))},
         {"minversion below the own version", Reply(Element(url, {{"minversion", "3.0.2.24"}}))},
+        // The offered program would run elevated: no digest, or an archive anywhere but on the
+        // service's https host and port, is no update.
+        {"forced, without a digest", Reply(Element(url, {{"isForce", true}, {"md5", ""}}))},
+        {"forced, over plain http", Reply(Element(WideToUtf8(Service().HttpUrl("/files/selfupdate/ignored.zip")),
+                                                  {{"isForce", true}, {"md5", PublishedDigests()[url]}}))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

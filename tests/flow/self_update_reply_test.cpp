@@ -8,8 +8,10 @@
 namespace orva {
 namespace {
 
+constexpr wchar_t kOrigin[] = L"https://127.0.0.1";
+
 TEST(UpdateCheckReply, DecidesFromCodeAppidForceAndVersions) {
-    const std::string url = "\"url\":\"https://127.0.0.1/u.zip\"";
+    const std::string url = "\"url\":\"https://127.0.0.1/u.zip\",\"md5\":\"0123456789abcdef0123456789abcdef\"";
     struct Case {
         const char* name;
         std::string body;
@@ -59,11 +61,28 @@ TEST(UpdateCheckReply, DecidesFromCodeAppidForceAndVersions) {
              R"({"appid":"0","isForce":true,"version":"3.0.3.2",)" + url + R"(},)" +
              R"({"appid":"0","isForce":true,"version":"3.0.3.3",)" + url + "}]}",
          UpdateCheckOutcome::Update, L"3.0.3.2"},
+        // The offered program is started elevated: without a digest, or from anywhere but the
+        // service's own https host and port, there is no update.
+        {"no digest", R"({"result":[{"appid":"0","isForce":true,"version":"3.0.3.1","url":"https://127.0.0.1/u.zip"}]})",
+         UpdateCheckOutcome::NoUpdate, nullptr},
+        {"plain http", R"({"result":[{"appid":"0","isForce":true,"version":"3.0.3.1","url":"http://127.0.0.1/u.zip",)"
+                       R"("md5":"0123456789abcdef0123456789abcdef"}]})",
+         UpdateCheckOutcome::NoUpdate, nullptr},
+        {"another host", R"({"result":[{"appid":"0","isForce":true,"version":"3.0.3.1","url":"https://example.com/u.zip",)"
+                         R"("sha256":"00"}]})",
+         UpdateCheckOutcome::NoUpdate, nullptr},
+        {"another port", R"({"result":[{"appid":"0","isForce":true,"version":"3.0.3.1",)"
+                         R"("url":"https://127.0.0.1:8443/u.zip","md5":"0123456789abcdef0123456789abcdef"}]})",
+         UpdateCheckOutcome::NoUpdate, nullptr},
+        {"a refused element leaves the next one",
+         R"({"result":[{"appid":"0","isForce":true,"version":"3.0.3.1","url":"https://127.0.0.1/u.zip"},)"
+             R"({"appid":"0","isForce":true,"version":"3.0.3.2",)" + url + "}]}",
+         UpdateCheckOutcome::Update, L"3.0.3.2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SelfUpdateOffer offer;
-        EXPECT_EQ(ReadUpdateCheckReply(c.body, L"3.0.2.25", offer), c.outcome);
+        EXPECT_EQ(ReadUpdateCheckReply(c.body, L"3.0.2.25", kOrigin, offer), c.outcome);
         if (c.version != nullptr) {
             EXPECT_EQ(offer.version, c.version);
             EXPECT_EQ(offer.url, L"https://127.0.0.1/u.zip");
@@ -73,9 +92,9 @@ TEST(UpdateCheckReply, DecidesFromCodeAppidForceAndVersions) {
 
 TEST(UpdateCheckReply, DigestsAreTakenInLowerCase) {
     SelfUpdateOffer offer;
-    ASSERT_EQ(ReadUpdateCheckReply(R"({"result":[{"appid":"0","isForce":true,"version":"3.0.3.1","url":"https://a/u.zip",)"
-                                   R"("md5":"ABCDEF0123456789abcdef0123456789","sha256":5}]})",
-                                   L"3.0.2.25", offer),
+    ASSERT_EQ(ReadUpdateCheckReply(R"({"result":[{"appid":"0","isForce":true,"version":"3.0.3.1",)"
+                                   R"("url":"https://127.0.0.1/u.zip","md5":"ABCDEF0123456789abcdef0123456789","sha256":5}]})",
+                                   L"3.0.2.25", kOrigin, offer),
               UpdateCheckOutcome::Update);
     EXPECT_EQ(offer.md5, L"abcdef0123456789abcdef0123456789");
     EXPECT_TRUE(offer.sha256.empty()) << "a digest that is no text is absent";

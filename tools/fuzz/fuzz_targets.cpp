@@ -21,6 +21,7 @@
 #include "config/setup_values.h"
 #include "flow/hub_messages.h"
 #include "flow/self_update_reply.h"
+#include "net/service_endpoints.h"
 #include "package/package_config.h"
 #include "package/package_config_check.h"
 #include "package/package_config_crypto.h"
@@ -159,8 +160,11 @@ std::string RunHubPayload(const std::string& input, const Scratch& scratch) {
 
 std::string RunUpdateReply(const std::string& input, const Scratch&) {
     SelfUpdateOffer offer;
-    if (ReadUpdateCheckReply(input, L"3.0.2.25", offer) != UpdateCheckOutcome::Update) return std::string();
+    const std::wstring origin = L"https://127.0.0.1";
+    if (ReadUpdateCheckReply(input, L"3.0.2.25", origin, offer) != UpdateCheckOutcome::Update) return std::string();
     if (offer.url.empty()) return "an offer without an address";
+    if (!offer.HasDigest()) return "an offer without a digest";
+    if (!IsTrustedVersionServer(offer.url, origin)) return "an offer from another host";
     if (HasControlCharacter(offer.url) || HasControlCharacter(offer.version)) return "an offer holds a control character";
     return std::string();
 }
