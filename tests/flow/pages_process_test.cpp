@@ -17,6 +17,7 @@
 #include "base/ui_strings.h"
 #include "flow/demo_suite_fixture.h"
 #include "flow/hub_install_path.h"
+#include "package/archive_fixtures.h"
 #include "res/resource.h"
 #include "support/installer_log_reader.h"
 #include "support/test_process.h"
@@ -161,6 +162,11 @@ TEST_F(DemoSuite, APersonUninstallsFromTheUninstallEntryAndTheCompletedPageClose
 
     EXPECT_EQ(Text(window, IDC_INSTALL_BUTTON), LoadResourceText(IDS_UNINSTALL_NOW));
     EXPECT_EQ(Text(window, IDC_PAGE_TITLE), L"Uninstall Orva Hub");
+    // Files of the user's in the product's folder, enough that its removal lasts while the
+    // progress page is read: the bare demo product could be gone between two looks on a busy
+    // machine.
+    ASSERT_TRUE(N_CreateFolder(HubFolder() + L"\\data"));
+    for (int i = 0; i < 1500; ++i) WriteAllBytes(HubFolder() + L"\\data\\file" + std::to_wstring(i) + L".bin", "x");
     ::PostMessageW(window, WM_COMMAND, IDC_INSTALL_BUTTON, 0);
 
     const Watched seen = WatchProgress(window, IDC_COUNTDOWN_TEXT, L"uninstall-progress");
