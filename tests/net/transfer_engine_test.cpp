@@ -301,6 +301,17 @@ TEST_F(TransferEngine, SendFailureFallsBackToCurlWhichWritesTheFileAndPostsProgr
     EXPECT_NE("VALHTTP", test::RecordedHeader(records.back(), "User-Agent"));
 }
 
+// A small form post like the problem report's ticket, with the given request headers.
+RequestHeader TicketPost(const std::wstring& url, const std::wstring& headers) {
+    RequestHeader header;
+    header.url = url;
+    header.verb = 1;
+    header.postData = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\ny\r\n--b--\r\n";
+    header.headers = headers;
+    header.target.mode = kModeReportPost;
+    return header;
+}
+
 // The fallback can only fetch: a form post that WinINet could not send (a dropped connection, a
 // certificate it refuses) ends as failed, with its mode kept and no request of another client.
 TEST_F(TransferEngine, AFormPostThatCannotBeSentFailsWithoutTheFallback) {
@@ -317,13 +328,7 @@ TEST_F(TransferEngine, AFormPostThatCannotBeSentFailsWithoutTheFallback) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(service().Reset(path));
         ASSERT_TRUE(service().SetFaults(path, {{{"drop", true}}}, true));
-        RequestHeader header;
-        header.url = c.url;
-        header.verb = 1;
-        header.postData = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\ny\r\n--b--\r\n";
-        header.headers = L"Authorization: Basic c2VjcmV0Olg=\r\n";
-        header.target.mode = kModeReportPost;
-        const int id = owner.AddRequest(header);
+        const int id = owner.AddRequest(TicketPost(c.url, L"Authorization: Basic c2VjcmV0Olg=\r\n"));
         ASSERT_TRUE(owner.WaitFinished(id, 30000));
         EXPECT_EQ(0, owner.Finished(id)->statusCode);
         EXPECT_EQ(kModeReportPost, owner.Finished(id)->mode);
@@ -341,13 +346,7 @@ TEST_F(TransferEngine, ARequestWithCredentialsFollowsNoRedirect) {
     ASSERT_TRUE(service().SetFaults(path, {{{"status", 307}, {"location", WideToUtf8(service().HttpUrl(elsewhere))}}},
                                     true));
     TransferOwner owner;
-    RequestHeader header;
-    header.url = service().HttpsUrl(path);
-    header.verb = 1;
-    header.postData = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\ny\r\n--b--\r\n";
-    header.headers = L"Accept: */*\r\nauthorization: Basic c2VjcmV0Olg=\r\n";
-    header.target.mode = kModeReportPost;
-    const int id = owner.AddRequest(header);
+    const int id = owner.AddRequest(TicketPost(service().HttpsUrl(path), L"Accept: */*\r\nauthorization: Basic c2VjcmV0Olg=\r\n"));
     ASSERT_TRUE(owner.WaitFinished(id, 30000));
     EXPECT_EQ(307, owner.Finished(id)->statusCode);
     EXPECT_EQ(1u, service().Requests(path).size());
