@@ -346,7 +346,8 @@ TEST_F(TransferEngine, ARequestWithCredentialsFollowsNoRedirect) {
     ASSERT_TRUE(service().SetFaults(path, {{{"status", 307}, {"location", WideToUtf8(service().HttpUrl(elsewhere))}}},
                                     true));
     TransferOwner owner;
-    const int id = owner.AddRequest(TicketPost(service().HttpsUrl(path), L"Accept: */*\r\nauthorization: Basic c2VjcmV0Olg=\r\n"));
+    const int id =
+        owner.AddRequest(TicketPost(service().HttpsUrl(path), L"Accept: */*\r\nauthorization: Basic c2VjcmV0Olg=\r\n"));
     ASSERT_TRUE(owner.WaitFinished(id, 30000));
     EXPECT_EQ(307, owner.Finished(id)->statusCode);
     EXPECT_EQ(1u, service().Requests(path).size());
