@@ -369,7 +369,14 @@ void CMainDlg::HandlePackageFailure(bool verification, int status) {
 void CMainDlg::OnIniDownloadFailed(int status) {
     const bool armed = status < 400 && retryCount < DownloadRetrySettings().limit;
     Statistics().downloadSucceeded = false;
-    if (RetryPopup(TableText(IDS_CONFIGURATION_FAILED), L"Orva Installer", armed, false) == 1) {
+    // A run planned from a description has no configuration to fetch again: a Retry would queue
+    // an action that nothing handles, so none is offered and the run goes to the error page.
+    if (iniAction.type != kActionDownloadIni) {
+        LogDebug(L"Ini Error - no configuration to fetch again, no retry offered");
+        actionList.clear();
+        actionList.push_back(ErrorPageAction());
+        LogDebug(L"Ini Error - User skip");
+    } else if (RetryPopup(TableText(IDS_CONFIGURATION_FAILED), L"Orva Installer", armed, false) == 1) {
         ++retryCount;
         actionList.clear();
         actionList.push_back(iniAction);

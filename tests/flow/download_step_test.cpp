@@ -434,6 +434,23 @@ TEST_F(DownloadStep, ConfigurationNetworkErrorCountsDownAndRetriesByItself) {
     EXPECT_EQ(dialog_->pages.state().page, PageId::ErrorOrReport);
 }
 
+// A run planned from a description has no configuration to fetch again: its configuration
+// error offers no Retry (which queued an action that nothing handles and left the window on the
+// progress page) and goes to the error page.
+TEST_F(DownloadStep, AConfigurationErrorWithNothingToFetchAgainOffersNoRetry) {
+    Options().silent = 0;
+    RetryDialogWatcher watcher({IDOK}, 300);  // presses Retry on any dialog that comes
+    dialog_ = std::make_unique<CMainDlg>();
+    ASSERT_NE(dialog_->Create(), nullptr);
+    Action error;
+    error.type = kActionConfigurationError;
+    dialog_->actionList = {error};
+    dialog_->Continue();
+    Pump([this] { return dialog_->pages.state().page == PageId::ErrorOrReport; }, 10000);
+    EXPECT_EQ(dialog_->pages.state().page, PageId::ErrorOrReport);
+    EXPECT_TRUE(watcher.texts().empty()) << "no retry dialog";
+}
+
 TEST(GeneralSettings, ReplyRules) {
     const struct {
         const char* body;
