@@ -72,7 +72,7 @@ void InstallerLog::Open(const std::wstring& folder, const std::tm& now) {
     path_ = FreeLogFileName(folder, stamp);
     ismPath_ = PathJoin(folder, stamp + L"_ISM.Log");
 
-    file_.store(::CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    file_.store(::CreateFileW(ExtendedLengthPath(path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
 
     WriteOwnLine(*this, L"Debug", L"%s", ::GetCommandLineW());

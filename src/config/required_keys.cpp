@@ -75,10 +75,11 @@ bool HasPlainFileName(const ItemMap& item, const PlanContext& context) {
         LogError(L"unsafe file name: %s", name.c_str());
         return false;
     }
-    // A path that does not fit its buffer stays the folder alone: the download and the install
-    // step would then use the folder instead of the file.
+    // A name longer than a file system allows, or a path that cannot be formed at all, can never
+    // hold the package.
+    constexpr size_t kLongestFileName = 255;
     for (const std::wstring* folder : {&context.workFolder, &context.localConfigFolder}) {
-        if (!folder->empty() && PathJoin(*folder, name).size() <= folder->size()) {
+        if (name.size() > kLongestFileName || (!folder->empty() && PathJoin(*folder, name).empty())) {
             LogError(L"file name too long for its folder: %s", name.c_str());
             return false;
         }

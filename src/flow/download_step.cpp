@@ -86,7 +86,7 @@ void CMainDlg::FetchInstallerConfiguration(bool forSettings) {
 int CMainDlg::StartTransfer(DownloadTarget target, const std::wstring& url, DWORD share) {
     UniqueFile file;
     if (target.resumeOffset > 0) {
-        file.reset(::CreateFileW(target.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        file.reset(::CreateFileW(ExtendedLengthPath(target.path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
         LARGE_INTEGER end = {};
         ::SetFilePointerEx(file.get(), LARGE_INTEGER{}, &end, FILE_END);
@@ -96,7 +96,7 @@ int CMainDlg::StartTransfer(DownloadTarget target, const std::wstring& url, DWOR
             target.sink.reset();  // its digest of the existing part is not the file's
         }
     } else {
-        file.reset(::CreateFileW(target.path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
+        file.reset(::CreateFileW(ExtendedLengthPath(target.path).c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     }
     target.fileHandle = file.release();  // the transfer owns the file from here on
@@ -139,7 +139,7 @@ void CMainDlg::OnDownloadStep() {
     CMd5 existing;
     existing.Start();
     bool resuming = false;
-    if (UniqueFile(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    if (UniqueFile(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr))
             .valid()) {
         const uint64_t size = GetFileSize64(path);
@@ -212,7 +212,7 @@ void CMainDlg::OnResponseHeaders(FCHttpRequest& request) {
     DeleteRequest(request.id);
     LogDebug(L"Header url: %s\r\n", url.c_str());
     if (status == 416) {
-        const BOOL deleted = ::DeleteFileW(target.path.c_str());
+        const BOOL deleted = ::DeleteFileW(ExtendedLengthPath(target.path).c_str());
         LogDebug(L"Delete the temp file: %s, ret : %d\r\n", target.path.c_str(), deleted);
     }
     if (target.notify && target.failMessage != 0) ::PostMessageW(hwnd_, target.failMessage, status, 0);
@@ -309,7 +309,7 @@ void CMainDlg::OnDownloadSucceeded() {
             LogDebug(L"Download Size: %lld, ini file Size: %lld .\r\n", static_cast<long long>(GetFileSize64(path)),
                      static_cast<long long>(data.ByteSize));
             HandlePackageFailure(true, 0);
-            ::DeleteFileW(path.c_str());
+            ::DeleteFileW(ExtendedLengthPath(path).c_str());
         }
     } else {
         LogDebug(L"Download Succ - No MD5.\r\n");

@@ -187,7 +187,7 @@ void CMainDlg::ApplySetupExitCode(int exitCode) {
     ReplyToHub(hub::kReplyInstallSucceeded, currentAction.id, 0);
     LogDebug(L"Install Complete.\r\n");
     if (data.Downloaded && FileExists(data.FilePath)) {
-        ::DeleteFileW(data.FilePath.c_str());
+        ::DeleteFileW(ExtendedLengthPath(data.FilePath).c_str());
         LogDebug(L"Install Complete, delete the temp file: %s.\r\n", data.FilePath.c_str());
     }
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "base/file_utils.h"
 #include "base/installer_log.h"
 #include "base/library_function.h"
 #include "base/settings.h"
@@ -188,7 +189,7 @@ int CurlDownload(const std::wstring& url, const std::wstring& path, const CurlPr
     state.cancelled = cancelled;
     state.easy = handle;
     state.watch = &watch;
-    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    UniqueFile file(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     state.file = file.get();
     // The downloaded file keeps the rights of its folder: it is not opened up to other users.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "base/file_utils.h"
 #include "base/unique_handle.h"
 
 namespace orva {
@@ -195,7 +196,7 @@ bool CMd5::AddFile(const std::wstring& path, bool pump) {
         RecordError(L"Have not assign a file !");
         return false;
     }
-    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    UniqueFile file(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) {
         RecordError(L"Can not open the file [ " + path + L" ] !");

@@ -162,10 +162,10 @@ HRESULT CArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream** 
         return S_OK;
     }
 
-    const DWORD existing = ::GetFileAttributesW(fullPath_.c_str());
+    const DWORD existing = ::GetFileAttributesW(ExtendedLengthPath(fullPath_).c_str());
     if (existing != INVALID_FILE_ATTRIBUTES) {
-        ::SetFileAttributesW(fullPath_.c_str(), existing & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-        if (!::DeleteFileW(fullPath_.c_str())) {
+        ::SetFileAttributesW(ExtendedLengthPath(fullPath_).c_str(), existing & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+        if (!::DeleteFileW(ExtendedLengthPath(fullPath_).c_str())) {
             LogError(L"7zip can not delete output file: %s", fullPath_.c_str());
             return E_ABORT;
         }
@@ -206,7 +206,7 @@ HRESULT CArchiveExtractCallback::SetOperationResult(INT32 operationResult) {
     if (extractMode_ && attribDefined_) {
         UINT32 attrib = attrib_;
         if (attrib & 0xF0000000) attrib &= 0x3FFF;
-        ::SetFileAttributesW(fullPath_.c_str(), attrib);
+        ::SetFileAttributesW(ExtendedLengthPath(fullPath_).c_str(), attrib);
     }
     return S_OK;
 }

@@ -1,5 +1,7 @@
 #include "package/sevenzip_streams.h"
 
+#include "base/file_utils.h"
+
 namespace orva::sevenzip {
 
 namespace {
@@ -24,7 +26,7 @@ UINT64 Join(DWORD high, DWORD low) { return (static_cast<UINT64>(high) << 32) | 
 }  // namespace
 
 bool CInFileStream::Open(const std::wstring& path) {
-    file_.reset(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    file_.reset(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     return file_.valid();
 }
@@ -93,7 +95,7 @@ HRESULT CInFileStream::GetProps2(CStreamFileProps* props) {
 }
 
 bool COutFileStream::Create(const std::wstring& path) {
-    file_.reset(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    file_.reset(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     return file_.valid();
 }

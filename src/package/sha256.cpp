@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "base/file_utils.h"
+
 namespace orva {
 
 namespace {
@@ -45,7 +47,7 @@ std::wstring CSha256::Finish() {
 }
 
 std::wstring Sha256OfFile(const std::wstring& path) {
-    UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    UniqueFile file(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return std::wstring();
     CSha256 sha;

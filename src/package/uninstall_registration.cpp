@@ -76,18 +76,26 @@ void ClearInstallPending(const std::wstring& location) {
 
 unsigned long long FolderSize64(const std::wstring& folder) {
     unsigned long long total = 0;
-    WIN32_FIND_DATAW found = {};
-    UniqueFind find(::FindFirstFileW(PathJoin(folder, L"*").c_str(), &found));
-    if (!find) return 0;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            total += FolderSize64(PathJoin(folder, name));
-        } else {
-            total += (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-        }
-    } while (::FindNextFileW(find.get(), &found));
+    std::vector<std::wstring> pending{folder};
+    while (!pending.empty()) {
+        const std::wstring current = std::move(pending.back());
+        pending.pop_back();
+        WIN32_FIND_DATAW found = {};
+        UniqueFind find(::FindFirstFileW(ExtendedLengthPath(PathJoin(current, L"*")).c_str(), &found));
+        if (!find) continue;
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            // A link is not followed: what it points to belongs to someone else.
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                const std::wstring below = PathJoin(current, name);
+                if (!below.empty()) pending.push_back(below);
+            } else {
+                total += (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+            }
+        } while (::FindNextFileW(find.get(), &found));
+    }
     return total;
 }
 

@@ -71,8 +71,8 @@ bool CreateFolderLogged(const std::wstring& folder) {
 
 // Copies the open entry into the target file; 0 or -1.
 int CopyEntryToFile(unzFile zip, const std::wstring& target) {
-    UniqueFile file(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFile file(::CreateFileW(ExtendedLengthPath(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         LogError(L"CreateFile %s failed, LastError: %d ", target.c_str(), static_cast<int>(::GetLastError()));
         return -1;
@@ -94,12 +94,14 @@ int CopyEntryToFile(unzFile zip, const std::wstring& target) {
 
 int ExtractZipEntry(unzFile zip, const EntryRequest& request) {
     unz_file_info64 info = {};
-    char name[256] = {};
-    int result = unzGetCurrentFileInfo64(zip, &info, name, sizeof(name), nullptr, 0, nullptr, 0);
+    int result = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+    if (result != UNZ_OK) return result;
+    // The whole name, however long: a cut name would put the file somewhere else.
+    std::vector<char> name(static_cast<size_t>(info.size_filename) + 1, '\0');
+    result = unzGetCurrentFileInfo64(zip, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0);
     if (result != UNZ_OK) return result;
 
-    // A longer name is cut by the decoder, which reads no more than the buffer's 255 bytes.
-    const std::wstring original = DecodeZipEntryName(name, std::min<size_t>(info.size_filename, sizeof(name)));
+    const std::wstring original = DecodeZipEntryName(name.data(), static_cast<size_t>(info.size_filename));
     const std::wstring path = request.rename ? RenameTopFolder(original, *request.rename) : original;
     // Nothing of an archive that names places outside its folder is listed or written.
     if (!IsContainedEntryPath(original) || !IsContainedEntryPath(path)) {
@@ -111,7 +113,7 @@ int ExtractZipEntry(unzFile zip, const EntryRequest& request) {
     if (request.outputFolder.empty()) return 0;
 
     const std::wstring target = PathJoin(request.outputFolder, path);
-    if (target == request.outputFolder) {  // PathAppendW failed: the path is too long
+    if (target.empty()) {  // longer than any path can be
         LogError(L"CreateFile %s failed, LastError: %d ", (request.outputFolder + L"\\" + path).c_str(),
                  static_cast<int>(ERROR_FILENAME_EXCED_RANGE));
         return -1;
@@ -140,7 +142,7 @@ int ExtractZip(const std::wstring& archive, const std::wstring& outputFolder, st
                const std::wstring* filter, const std::wstring* rename) {
     zlib_filefunc64_def files = {};
     fill_win32_filefunc64W(&files);
-    UniqueZipReader zip(unzOpen2_64(archive.c_str(), &files));
+    UniqueZipReader zip(unzOpen2_64(ExtendedLengthPath(archive).c_str(), &files));
     if (!zip) {
         LogError(L"cannot open zip file %s", archive.c_str());
         return -1;

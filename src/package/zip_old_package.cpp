@@ -23,11 +23,12 @@ constexpr wchar_t kInfoHelperName[] = L"rera.exe";
 
 constexpr DWORD kPauseAfterScriptMs = 300;
 
-// The folder of an old top-level item; empty when the item names nothing below the target.
+// The folder of an old top-level item; empty when the item names nothing below the target (an
+// item that resolves to the target itself, its parents or a root included).
 std::wstring OldItemPath(const ZipLayout& layout, const std::wstring& item) {
     if (item.empty()) return std::wstring();
     const std::wstring path = PathJoin(layout.targetFolder, item);
-    return ::PathIsRootW(path.c_str()) ? std::wstring() : path;
+    return IsPlainPathBelow(path, layout.targetFolder) ? path : std::wstring();
 }
 
 void DeleteInfoHelper(const std::wstring& script) {

@@ -23,9 +23,10 @@ std::wstring TempFolderPath() {
 }  // namespace
 
 int RunFileFromZip(const std::wstring& archive, const std::wstring& fileName, const std::wstring& arguments) {
+    // A folder of this call's own: removing it afterwards touches nothing else in the temporary folder.
     const std::wstring scratch =
-        PathJoin(TempFolderPath(), L"OrvaInstaller\\" + Options().installerId + L"\\temp");
-    N_CreateFolder(scratch);
+        CreateFreshFolder(PathJoin(PathJoin(TempFolderPath(), L"OrvaInstaller"), Options().installerId), L"temp");
+    if (scratch.empty()) return -1;
 
     std::vector<std::wstring> listed;
     const int extracted = ExtractZip(archive, scratch, &listed, &fileName, nullptr);
@@ -38,8 +39,9 @@ int RunFileFromZip(const std::wstring& archive, const std::wstring& fileName, co
 }
 
 std::wstring GetZipFileVersion(const std::wstring& archive, const std::wstring& fileName) {
-    const std::wstring scratch = PathJoin(TempFolderPath(), L"OrvaInstaller\\temp\\" + Options().installerId);
-    N_CreateFolder(scratch);
+    const std::wstring scratch =
+        CreateFreshFolder(PathJoin(TempFolderPath(), L"OrvaInstaller\\temp"), Options().installerId);
+    if (scratch.empty()) return std::wstring();
 
     std::vector<std::wstring> listed;
     ExtractZip(archive, scratch, &listed, &fileName, nullptr);

@@ -157,7 +157,7 @@ TEST_F(HubPlan, MissingKeysRefuseTheDescription) {
          {L"unsafe file name: ..\\x.zip"}},
         {"product with an empty url", LR"({"uninstallid":"X","filename":"x.zip","url":"","displayname":"X","mainfile":"x"})",
          {L"essencial elements missing-  url    "}},
-        {"file name too long for a path", LR"({"uninstallid":"X","filename":")" + std::wstring(250, L'x') +
+        {"file name longer than a file system allows", LR"({"uninstallid":"X","filename":")" + std::wstring(260, L'x') +
                                               LR"(.zip","url":"u","displayname":"X","mainfile":"x"})",
          {L"file name too long for its folder: xxxx"}},
     };

@@ -20,6 +20,7 @@
 #include "config/uninstall_registry.h"
 #include "res/resource.h"
 #include "support/installer_log_reader.h"
+#include "support/scoped_environment.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
 #include "support/window_capture.h"
@@ -78,23 +79,6 @@ std::wstring ShellFolder(int csidl) {
 }
 
 std::wstring OrvaAppsFolder() { return PathJoin(ShellFolder(CSIDL_APPDATA), L"OrvaApps"); }
-
-// An environment variable of this process, and so of the runs it starts, for one test.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const wchar_t* name, const std::wstring& value) : name_(name) {
-        wchar_t old[MAX_PATH * 2] = {};
-        if (::GetEnvironmentVariableW(name, old, MAX_PATH * 2) != 0) old_ = old;
-        ::SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~ScopedEnvironment() { ::SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const wchar_t* name_;
-    std::optional<std::wstring> old_;
-};
 
 // The fallback folder "OrvaApps" made unusable: a file of that name takes its place.
 class OrvaAppsBlocked {
@@ -332,7 +316,7 @@ TEST(SilentLowSpace, ExitsWith6016BeforeAnythingIsFetched) {
     for (const auto& c : cases) {
         InstallerCopy copy(L"lowspace");
         const std::wstring id = L"pt_start_lowspace";
-        std::optional<ScopedEnvironment> tmp, temp;
+        std::optional<test::ScopedEnvironment> tmp, temp;
         std::wstring workFolder = test::WorkFolderOf(id);
         if (!c.tempFolder.empty()) {
             N_CreateFolder(c.tempFolder);

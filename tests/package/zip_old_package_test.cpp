@@ -11,6 +11,7 @@
 #include "support/log_capture.h"
 #include "package/install_worker.h"
 #include "base/text_utils.h"
+#include "support/scratch_folder.h"
 
 namespace orva {
 namespace {
@@ -31,6 +32,26 @@ std::vector<std::wstring> FoldersStartingWith(const std::wstring& folder, const 
 
 bool IsRandomSuffix(const std::wstring& text) {
     return text.size() == 8 && text.find_first_not_of(L"abcdefghijklmnopqrstuvwxyz0123456789") == std::wstring::npos;
+}
+
+// An old item that resolves to the target folder itself or above it, or that lies more than
+// MAX_PATH characters deep, never takes the target folder's other contents with it.
+TEST(RemoveOldFolders, ItemsNotPlainlyBelowTheTargetTakeNothingElse) {
+    test::ScratchFolder root(L"old-items");
+    const std::wstring target = root / L"Orva";
+    const std::wstring keep = root.Write(L"Orva\\keep.txt", "keep");
+    const std::wstring beside = root.Write(L"beside.txt", "keep");
+    for (const std::wstring& item : {std::wstring(300, L'x'), std::wstring(L".."), std::wstring(L"."),
+                                     std::wstring(L"a\\..\\.."), std::wstring(L"a\\..")}) {
+        ZipLayout layout;
+        layout.targetFolder = target;
+        layout.topItems = {item};
+        layout.renameName = L"P";
+        layout.multiFolder = true;
+        EXPECT_EQ(RemoveOldFolders(layout), OldFolderRemoval::Removed) << WideToUtf8(item.substr(0, 8));
+        EXPECT_TRUE(FileExists(keep)) << WideToUtf8(item.substr(0, 8));
+        EXPECT_TRUE(FileExists(beside)) << WideToUtf8(item.substr(0, 8));
+    }
 }
 
 // A reinstall runs the old copy's script with "uninstall" before it removes the old folder; a

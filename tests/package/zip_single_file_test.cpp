@@ -10,6 +10,7 @@
 #include "base/file_utils.h"
 #include "base/text_utils.h"
 #include "package/zip_archive.h"
+#include "support/scoped_environment.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
 
@@ -66,6 +67,33 @@ TEST(GetZipFileVersion, ReadsTheVersionOfAProgramInsideThePackage) {
     EXPECT_EQ(GetZipFileVersion(archive, L"a.txt"), L"") << "no version resource";
     EXPECT_EQ(GetZipFileVersion(archive, L"missing.exe"), L"");
     EXPECT_FALSE(FolderExists(VersionScratch()));
+}
+
+// An install id so long that the scratch folders lie beyond MAX_PATH: each is still a folder of
+// the call's own, and the temporary folder keeps what other programs put there.
+TEST(GetZipFileVersion, ALongInstallIdLeavesTheTemporaryFolderAlone) {
+    const std::string installer = test::ReadAllBytes(test::InstallerPath());
+    const std::string program = test::ReadAllBytes(test::BuildPathFromEnv("ORVA_ORVAPACK_EXE"));
+    ASSERT_FALSE(installer.empty());
+    ASSERT_FALSE(program.empty()) << "ORVA_ORVAPACK_EXE";
+    test::ScratchFolder root(L"zip-long-id");
+    const std::wstring archive = root / L"package.zip";
+    ASSERT_TRUE(test::WriteZip(archive, {{"App/OrvaInstaller.exe", installer}, {"App/setup.exe", program}}));
+
+    test::ScratchFolder temp(L"zip-long-id-temp");
+    const std::wstring others[] = {temp.Write(L"OtherApp\\autosave.docx", "keep"), temp.Write(L"canary.txt", "keep"),
+                                   temp.Write(L"OrvaInstaller\\temp\\canary.txt", "keep")};
+    const test::ScopedEnvironment tmp(L"TMP", temp.path());
+    const test::ScopedEnvironment tempVariable(L"TEMP", temp.path());
+    const std::wstring savedId = Options().installerId;
+    Options().installerId = std::wstring(230, L'i');
+
+    EXPECT_EQ(GetZipFileVersion(archive, L"orvainstaller.exe"), L"3.0.2.25");
+    // Windows starts no program from a path longer than MAX_PATH: what counts is what stays.
+    RunFileFromZip(archive, L"setup.exe", L"help");
+    Options().installerId = savedId;
+    for (const std::wstring& other : others) EXPECT_TRUE(FileExists(other)) << WideToUtf8(other);
+    EXPECT_FALSE(FileExists(temp / L"App\\OrvaInstaller.exe")) << "nothing is unpacked into the folder itself";
 }
 
 TEST(ReadFirstZipEntry, ReturnsTheFirstEntryOfAnArchiveInMemory) {
