@@ -26,7 +26,12 @@ PY
   printf '%s' '{"uninstallid":"Orva Music Studio","id":"musicstudio"}' >"$work/uninstall.json"
   printf '%s' '{"launchfile":"OrvaMusicStudio.exe"}' >"$work/settings.json"
 
-  local hub=("$build/wine-run.sh" "$build/tools/demo_suite/programs/OrvaLauncher.exe" /installer
+  # A worker serves only a hub whose program lies where a standard user cannot write: the hub
+  # runs from a folder below Program Files, as an installed one does.
+  local hub_folder="$ORVA_WINEPREFIX/drive_c/Program Files/Orva Demo Hub"
+  mkdir -p "$hub_folder"
+  cp "$build/tools/demo_suite/programs/OrvaLauncher.exe" "$hub_folder/"
+  local hub=("$build/wine-run.sh" "$hub_folder/OrvaLauncher.exe" /installer
     "$(orva_demo_hub_windows_path "$build/OrvaInstaller.exe")" /timeout "$timeout_seconds"
     /log "$(orva_demo_hub_windows_path "$work/hub.txt")")
   echo "demo: the hub installs Orva Music Studio through the worker (commands 1, 3, 2)"

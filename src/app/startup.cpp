@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/hub_origin.h"
 #include "ui/message_loop.h"
 #include "base/unique_handle.h"
 #include "flow/main_dlg.h"
@@ -51,6 +52,25 @@ void ShowStartupMessage(unsigned int stringId, const wchar_t* appName = nullptr)
     std::wstring text = LoadResourceText(stringId);
     if (appName != nullptr) ReplaceAll(text, L"[AppName]", appName);
     ::MessageBoxW(nullptr, text.c_str(), kCaption, MB_OK);
+}
+
+// A worker serves only the hub that started it; otherwise it logs why and ends before it takes
+// any command.
+bool TrustHubWindow() {
+    HWND hub = reinterpret_cast<HWND>(static_cast<INT_PTR>(HubWindow()));
+    HubProcess starter;
+    const std::wstring distrust = HubWindowDistrust(hub, starter);
+    if (distrust.empty()) {
+        HandOnHubProcess(starter);
+        return true;
+    }
+    const std::wstring workFolder = WorkFolderPath(Options().installerId);
+    N_CreateFolder(workFolder);
+    OpenLog(workFolder);
+    LogError(L"The worker refuses every command of the hub window %p and ends: %s", static_cast<void*>(hub),
+             distrust.c_str());
+    CloseLog();
+    return false;
 }
 
 }  // namespace
@@ -132,6 +152,7 @@ int RunInstaller() {
         }
     }
     if (options.daemon == 1 && !::IsWindow(reinterpret_cast<HWND>(static_cast<INT_PTR>(HubWindow())))) return 0;
+    if (options.daemon == 1 && !TrustHubWindow()) return 0;
     if (options.uninstallMode == 1 || options.daemon == 1) {
         if (RelaunchFromTemporaryCopy() != 0) return 0;
     }

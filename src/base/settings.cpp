@@ -1,6 +1,7 @@
 #include "base/settings.h"
 
 #include "base/registry_utils.h"
+#include "base/text_utils.h"
 
 #include <utility>
 
@@ -33,6 +34,24 @@ TransferLimits CurrentTransferLimits() {
         if (ReadRegistryDword(key.get(), name, value) == ERROR_SUCCESS && value != 0) *field = value;
     }
     return limits;
+}
+
+std::vector<std::wstring> AdministratorPackageHosts() {
+    std::vector<std::wstring> hosts;
+    UniqueHKey key;
+    std::wstring list;
+    if (OpenMachineKey32(kSettingsKey, KEY_READ, key) != ERROR_SUCCESS ||
+        ReadRegistryString(key.get(), kPackageHostsValue, list) != ERROR_SUCCESS) {
+        return hosts;
+    }
+    std::vector<std::wstring> parts;
+    SplitText(list, L";", parts);
+    for (const std::wstring& part : parts) {
+        const size_t first = part.find_first_not_of(L" \t");
+        if (first == std::wstring::npos) continue;
+        hosts.push_back(LowerAscii(part.substr(first, part.find_last_not_of(L" \t") - first + 1)));
+    }
+    return hosts;
 }
 
 void ApplyAdministratorOverrides(InstallerSettings& settings) {

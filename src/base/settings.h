@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace orva {
 
@@ -16,6 +17,9 @@ constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\Orva\\Installer";
 constexpr wchar_t kServiceOriginValue[] = L"ServiceOrigin";
 // Beside it, the origin of the support ticket service that problem reports go to.
 constexpr wchar_t kTicketOriginValue[] = L"TicketOrigin";
+// Beside it, more hosts of the maker whose https packages the hub channel may name, separated by
+// ";" (the service origin's host is always one of them).
+constexpr wchar_t kPackageHostsValue[] = L"PackageHosts";
 // A DWORD beside it: not 0 switches the language choice of the welcome page on.
 constexpr wchar_t kSelectLanguageValue[] = L"SelectLanguage";
 
@@ -86,6 +90,9 @@ constexpr wchar_t kRedirectLimitValue[] = L"TransferRedirectLimit";
 // The transfer bounds in force: built-in values with the administrator's values applied (read
 // on each call, so every transfer takes the values of its start).
 TransferLimits CurrentTransferLimits();
+
+// The administrator's "PackageHosts", each host in lower case; empty when there is none.
+std::vector<std::wstring> AdministratorPackageHosts();
 
 // True when the administrator's value "SelectLanguage" is a DWORD other than 0 (read each call).
 bool LanguageChoiceSwitchedOn();

@@ -112,6 +112,13 @@ void CMainDlg::Continue() {
         EndWorkerWithoutHub();
         return;
     }
+    // A worker whose hub is gone finishes the step it is in and takes no further one.
+    if (HubGone() && currentAction.type != kActionFinish && actionList.front().type != kActionFinish) {
+        LogInfo(L"The hub window is gone: the worker drops the actions left and ends.");
+        stepBusy = 0;
+        CloseAndQuit(0);
+        return;
+    }
     stepBusy = 1;
     currentAction = actionList.front();
     LogDebug(L"Start Install Action");

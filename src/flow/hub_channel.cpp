@@ -9,6 +9,7 @@
 #include "base/installer_options.h"
 #include "config/hub_actions.h"
 #include "config/plan_context.h"
+#include "flow/channel_limits.h"
 #include "flow/hub_messages.h"
 #include "flow/main_dlg.h"
 
@@ -56,6 +57,11 @@ void CMainDlg::HandleHubCommand(unsigned code, const std::wstring& text) {
     switch (code) {
         case hub::kCommandSettings: {
             const HubSettings settings = ParseHubSettings(text);
+            const std::wstring refusal = ChannelSettingsRefusal(settings, CurrentChannelLimits());
+            if (!refusal.empty()) {
+                RefuseHubCommand(code, refusal);
+                return;
+            }
             if (settings.installFolder) installFolder = *settings.installFolder;
             if (settings.launchFile) setupValues.launchFile = *settings.launchFile;
             break;
@@ -63,7 +69,8 @@ void CMainDlg::HandleHubCommand(unsigned code, const std::wstring& text) {
         case hub::kCommandFinish: actionList.push_back(MakeAction(kActionFinish)); break;
         case hub::kCommandInstall:
         case hub::kCommandUninstall: {
-            const PlanContext context = SystemPlanContext(localConfigFolder, workFolder);
+            // Nothing beside the executable stands in for a package the channel names.
+            const PlanContext context = SystemPlanContext(std::wstring(), workFolder);
             ActionList actions;
             if (code == hub::kCommandInstall) {
                 LogInfo(L"Install One cmd from Launcher: %s", text.c_str());
@@ -78,6 +85,11 @@ void CMainDlg::HandleHubCommand(unsigned code, const std::wstring& text) {
                 ReplyToHub(hub::kReplyEmptyCommand, std::wstring(), 0);
                 return;
             }
+            const std::wstring refusal = ChannelActionsRefusal(actions, installFolder, CurrentChannelLimits());
+            if (!refusal.empty()) {
+                RefuseHubCommand(code, refusal);
+                return;
+            }
             for (const Action& action : actions) installStepTotal += IsCountedInstallStep(action.type) ? 1 : 0;
             AppendActions(actionList, std::move(actions));
             break;
@@ -86,12 +98,25 @@ void CMainDlg::HandleHubCommand(unsigned code, const std::wstring& text) {
     }
 }
 
+void CMainDlg::RefuseHubCommand(unsigned code, const std::wstring& reason) {
+    LogError(L"hub command %u refused, %s", code, reason.c_str());
+    ReplyToHub(hub::kReplyEmptyCommand, std::wstring(), 0);
+}
+
 // With its list done and its hub window gone, a worker would wait for commands for ever. The
 // finished page ends the run itself (its start button is on the way).
 void CMainDlg::EndWorkerWithoutHub() {
-    if (Options().daemon != 1 || currentAction.type == kActionFinish || ::IsWindow(HubWindowHandle())) return;
+    if (currentAction.type == kActionFinish || !HubGone()) return;
     LogInfo(L"The hub window is gone and no action is left: the worker ends.");
     CloseAndQuit(0);
+}
+
+bool CMainDlg::HubGone() const { return Options().daemon == 1 && !::IsWindow(HubWindowHandle()); }
+
+void CMainDlg::OnHubWatchTick() {
+    if (stepBusy != 0 || !HubGone()) return;
+    ::KillTimer(hwnd_, kHubWatchTimer);
+    EndWorkerWithoutHub();
 }
 
 void CMainDlg::ReplyToHub(hub::Reply code, const std::wstring& id, int value) {

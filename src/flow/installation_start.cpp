@@ -118,6 +118,7 @@ void CMainDlg::StartInstallation() {
     stepBusy = 0;
     if (options.daemon == 1) {
         ReplyToHub(hub::kReplyReady, std::wstring(), 0);  // the hub's commands start the work
+        ::SetTimer(hwnd_, kHubWatchTimer, kHubWatchPeriodMs, nullptr);
         return;
     }
     if (options.uninstallMode == 1 || !options.targetProduct.empty()) {

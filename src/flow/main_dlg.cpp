@@ -149,6 +149,7 @@ void CMainDlg::HandleTimer(UINT_PTR id) {
         case kInstallProgressTimer: OnInstallProgressTick(); break;
         case kCloseCountdownTimer: OnCloseCountdownTick(); break;
         case kRetryCountdownTimer: OnRetryCountdownTick(); break;
+        case kHubWatchTimer: OnHubWatchTick(); break;
         default: break;
     }
 }

@@ -40,6 +40,9 @@ constexpr UINT_PTR kTransferTimer = 3;
 constexpr UINT_PTR kInstallProgressTimer = 4;
 constexpr UINT_PTR kCloseCountdownTimer = 6;
 constexpr UINT_PTR kRetryCountdownTimer = 7;
+// A worker looks after its hub twice a second: it does not outlive it.
+constexpr UINT_PTR kHubWatchTimer = 8;
+constexpr UINT kHubWatchPeriodMs = 500;
 // Seconds the completed page of an uninstallation waits before the window closes by itself.
 constexpr int kCloseCountdownSeconds = 30;
 
@@ -245,6 +248,12 @@ private:
     BOOL OnCopyData(HWND sender, const COPYDATASTRUCT* data);
     void HandleHubCommand(unsigned code, const std::wstring& text);
     void EndWorkerWithoutHub();
+    // A worker waiting for commands ends as soon as its hub window is gone.
+    void OnHubWatchTick();
+    // True for a worker whose hub window is gone.
+    bool HubGone() const;
+    // Logs why a channel command is refused and answers it with reply 3: nothing is planned.
+    void RefuseHubCommand(unsigned code, const std::wstring& reason);
     void ReplyToHub(hub::Reply code, const std::wstring& id, int value);
 
     HWND hwnd_ = nullptr;

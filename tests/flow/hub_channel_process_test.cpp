@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,9 +68,19 @@ std::string Sequence(const std::vector<Reply>& replies) {
     return text;
 }
 
-std::wstring HubProgramPath() {
+std::wstring BuiltHubProgram() {
     const char* build = std::getenv("ORVA_BINARY_DIR");
     return build == nullptr ? std::wstring() : FromUnixPath(std::string(build) + "/tools/demo_suite/programs/OrvaLauncher.exe");
+}
+
+// The hub program where a hub lies: below Program Files, where a standard user cannot write (a
+// worker serves no hub from anywhere else). Apart from the suite's own hub folder, which the
+// tests install and remove.
+std::wstring HubProgramPath() {
+    const std::wstring installed = PathJoin(ShellFolder(CSIDL_PROGRAM_FILES), L"Orva Test Hub\\OrvaLauncher.exe");
+    N_CreateFolder(SplitParentLeaf(installed).first);
+    ::CopyFileW(BuiltHubProgram().c_str(), installed.c_str(), FALSE);
+    return installed;
 }
 
 class HubChannel : public DemoSuite {
@@ -99,11 +110,11 @@ protected:
 
     // Starts the hub program with the arguments (the worker gets "/installid <id>"); its record
     // file collects every line it prints.
-    TestProcess StartHub(const std::wstring& arguments) {
+    TestProcess StartHub(const std::wstring& arguments, const std::wstring& program = HubProgramPath()) {
         ClearWorkFolder(kInstallerId);
         record_ = scratch_ / (L"hub-" + std::to_wstring(++runs_) + L".txt");
-        return TestProcess::Start(HubProgramPath(), L"/installer \"" + InstallerPath() + L"\" /args \"/installid " +
-                                                        kInstallerId + L"\" /log \"" + record_ + L"\" " + arguments);
+        return TestProcess::Start(program, L"/installer \"" + InstallerPath() + L"\" /args \"/installid " +
+                                               kInstallerId + L"\" /log \"" + record_ + L"\" " + arguments);
     }
 
     // Runs the hub to its end; its exit code (the worker's) and its record.
@@ -225,32 +236,110 @@ TEST_F(HubChannel, DropsAProductWhoseDownloadFailsThreeTimesWithSevenAndInstalls
     EXPECT_TRUE(MusicStudioInstalled());
 }
 
-TEST_F(HubChannel, IgnoresAndLogsACommandFromAnotherProcess) {
-    TestProcess hubProcess = StartHub(L"wait 3000 finish");
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK TakeWindowOfProcess(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// The first top-level window of the process.
+HWND WindowOfProcess(DWORD processId) {
+    WindowSearch search = {processId, nullptr};
+    ::EnumWindows(TakeWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Windows tells the worker nothing about who sent a command: a foreign process can pass the hub's
+// own window as the sender. What such a command may cause is what the maker publishes, nothing
+// else: each of these is logged, answered with 3, and nothing is downloaded or run.
+TEST_F(HubChannel, ACommandFromAnotherProcessCanCauseNoMoreThanTheMakerPublishes) {
+    TestService::Get().Reset("/files/demo-suite/OrvaMusicStudio.zip");
+    TestProcess hubProcess = StartHub(L"wait 8000 finish");
     const std::wstring worker = WaitForRecordLine(L"worker process ", 60000);
     ASSERT_FALSE(worker.empty()) << WideToUtf8(Record());
     const std::wstring window = worker.substr(worker.find(L"window ") + 7);
     HWND workerWindow = reinterpret_cast<HWND>(static_cast<INT_PTR>(std::wcstoll(window.c_str(), nullptr, 10)));
     ASSERT_TRUE(::IsWindow(workerWindow));
+    HWND hubWindow = WindowOfProcess(hubProcess.id());
+    ASSERT_TRUE(::IsWindow(hubWindow));
 
-    // This test process is not the hub: neither with a window of its own nor with none as sender.
-    HWND ownWindow = ::CreateWindowExW(0, L"STATIC", L"not the hub", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    const std::string description = ProductDescription("action_music_studio");
-    COPYDATASTRUCT data = {hub::kCommandInstall, static_cast<DWORD>(description.size()),
-                           const_cast<char*>(description.data())};
-    for (HWND sender : {ownWindow, static_cast<HWND>(nullptr)}) {
+    const std::string studio = ProductDescription("action_music_studio");
+    nlohmann::json otherHost = nlohmann::json::parse(studio);
+    std::string url = otherHost["url"];
+    otherHost["url"] = url.replace(url.find("127.0.0.1"), 9, "localhost");
+    nlohmann::json plainHttp = nlohmann::json::parse(studio);
+    plainHttp["url"] = "http" + plainHttp["url"].get<std::string>().substr(5);
+    nlohmann::json systemFolder = nlohmann::json::parse(studio);
+    systemFolder["installfolder"] = "C:\\Windows";
+    nlohmann::json noDigest = nlohmann::json::parse(studio);
+    noDigest.erase("md5");
+    const struct {
+        HWND sender;
+        unsigned code;
+        std::string payload;
+        const wchar_t* logged;
+    } commands[] = {
+        {nullptr, hub::kCommandInstall, studio, L"hub command 3 refused, it does not come from the hub's process"},
+        {hubWindow, hub::kCommandInstall, otherHost.dump(), L"its package is not an https address on the maker's hosts"},
+        {hubWindow, hub::kCommandInstall, plainHttp.dump(), L"its package is not an https address on the maker's hosts: http:"},
+        {hubWindow, hub::kCommandInstall, systemFolder.dump(), L"its install folder is not below the Program Files folders: C:\\Windows"},
+        {hubWindow, hub::kCommandInstall, noDigest.dump(), L"its package has no digest"},
+        {hubWindow, hub::kCommandSettings, R"({"installfolder":"C:\\Windows\\System32"})",
+         L"hub command 1 refused, its install folder is not below the Program Files folders"},
+    };
+    for (const auto& command : commands) {
+        COPYDATASTRUCT data = {command.code, static_cast<DWORD>(command.payload.size()),
+                               const_cast<char*>(command.payload.data())};
         DWORD_PTR result = 0;
-        ::SendMessageTimeoutW(workerWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
+        ::SendMessageTimeoutW(workerWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(command.sender),
                               reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 10000, &result);
     }
-    ::DestroyWindow(ownWindow);
 
     hubProcess.WaitForExit(kHubRunTimeoutMs);
-    EXPECT_EQ(Sequence(RepliesIn(Record())), "1 2") << WideToUtf8(Record());
+    EXPECT_EQ(Sequence(RepliesIn(Record())), "1 3 3 3 3 3 2") << WideToUtf8(Record());
     EXPECT_FALSE(MusicStudioInstalled());
+    EXPECT_TRUE(TestService::Get().Requests("/files/demo-suite/OrvaMusicStudio.zip").empty()) << "nothing downloaded";
     const std::wstring log = WorkerLog();
-    EXPECT_TRUE(Has(log, L"hub command 3 refused, it does not come from the hub's process")) << WideToUtf8(log);
-    EXPECT_FALSE(Has(log, L"Install One cmd from Launcher"));
+    for (const auto& command : commands) EXPECT_TRUE(Has(log, command.logged)) << WideToUtf8(command.logged);
+}
+
+// A worker serves only a hub window of the process that started it, and only when that program
+// lies where a standard user cannot write; otherwise it ends before it takes any command.
+TEST_F(HubChannel, AHubWindowOfAnotherProcessOrProgramFolderIsNeverServed) {
+    const struct {
+        const char* name;
+        std::function<int()> run;
+        const wchar_t* logged;
+    } cases[] = {
+        {"the desktop's window, named by this test process",
+         [this] {
+             TestProcess worker = TestProcess::Start(
+                 InstallerPath(), L"/daemon " + std::to_wstring(reinterpret_cast<INT_PTR>(::GetDesktopWindow())) +
+                                      L" /installid " + kInstallerId);
+             return worker.WaitForExit(60000).value_or(kDemoTimedOut);
+         },
+         L"the hub window does not belong to the process that started the installer"},
+        {"a hub program in a folder the user can write",
+         [this] { return StartHub(L"install garbage", BuiltHubProgram()).WaitForExit(kHubRunTimeoutMs).value_or(kDemoTimedOut); },
+         L"the hub's program lies in a folder that a standard user can write: "},
+    };
+    for (const auto& c : cases) {
+        ClearWorkFolder(kInstallerId);
+        EXPECT_EQ(c.run(), 0) << c.name;
+        const std::wstring log = WorkerLog();
+        EXPECT_TRUE(Has(log, L"The worker refuses every command of the hub window")) << c.name << WideToUtf8(log);
+        EXPECT_TRUE(Has(log, c.logged)) << c.name << WideToUtf8(log);
+        EXPECT_FALSE(Has(log, L"Install One cmd from Launcher")) << c.name;
+    }
+    EXPECT_EQ(Sequence(RepliesIn(Record())), "") << "no reply, not even ready";
 }
 
 TEST_F(HubChannel, AHubThatStopsAnsweringDoesNotHoldTheWorkerBeyondTheReplyTimeout) {
@@ -271,7 +360,9 @@ TEST_F(HubChannel, AHubThatStopsAnsweringDoesNotHoldTheWorkerBeyondTheReplyTimeo
     EXPECT_TRUE(Has(WorkerLog(), L"not taken within")) << WideToUtf8(WorkerLog());
 }
 
-TEST_F(HubChannel, AWorkerWhoseHubWindowClosesFinishesItsListAndEnds) {
+// A worker does not outlive its hub: working, it finishes the step it is in and takes no further
+// one; idle, it ends at once.
+TEST_F(HubChannel, AWorkerWhoseHubWindowClosesEndsAfterItsStep) {
     const std::wstring first = File(L"first.json", ProductDescription("action_music_studio"));
     const std::wstring second = File(L"second.json", HubAsPlainProduct());
     // The finish command would only follow reply 10; the window is gone at reply 4.
@@ -279,8 +370,14 @@ TEST_F(HubChannel, AWorkerWhoseHubWindowClosesFinishesItsListAndEnds) {
         RunHub(L"/close 4 install \"@" + first + L"\" install \"@" + second + L"\" /after 10 finish");
     EXPECT_EQ(exitCode, 0) << WideToUtf8(Record());
     EXPECT_EQ(Sequence(RepliesIn(Record())), "1 4:musicstudio") << WideToUtf8(Record());
-    EXPECT_TRUE(MusicStudioInstalled());
-    EXPECT_TRUE(FileExists(HubProgram()));
+    EXPECT_FALSE(MusicStudioInstalled());
+    EXPECT_FALSE(FileExists(HubProgram()));
+    EXPECT_TRUE(Has(WorkerLog(), L"The hub window is gone: the worker drops the actions left and ends."));
+
+    const ULONGLONG started = ::GetTickCount64();
+    EXPECT_EQ(RunHub(L"/close 1 wait 60000 finish"), 0) << WideToUtf8(Record());
+    EXPECT_LT(::GetTickCount64() - started, 20000u) << "the idle worker ends with its hub";
+    EXPECT_TRUE(Has(WorkerLog(), L"The hub window is gone and no action is left: the worker ends."));
 }
 
 }  // namespace
