@@ -14,12 +14,16 @@ orva_demo_hub_run() {
   local build="$1" timeout_seconds="$2" work="$1/demo-hub" code=0
   mkdir -p "$work"
   # The install description: the product's section of the published configuration, as JSON.
-  /usr/bin/python3 - "$ORVA_TEST_SERVICE_ROOT/config/${installer_id%%_*}.ini" "$work/install.json" <<'PY'
+  # The hub's worker takes packages only as https addresses on the service host: the package comes
+  # from the same service over HTTPS (the prefix trusts its test CA).
+  /usr/bin/python3 - "$ORVA_TEST_SERVICE_ROOT/config/${installer_id%%_*}.ini" "$work/install.json" \
+    "http://127.0.0.1:$ORVA_TEST_SERVICE_HTTP_PORT/" "https://127.0.0.1:$ORVA_TEST_SERVICE_HTTPS_PORT/" <<'PY'
 import configparser, json, sys
 ini = configparser.ConfigParser(interpolation=None)
 ini.optionxform = str
 ini.read(sys.argv[1], encoding="utf-8")
 item = dict(ini["action_music_studio"])
+item["url"] = item["url"].replace(sys.argv[3], sys.argv[4], 1)
 with open(sys.argv[2], "w", encoding="utf-8") as out:
     json.dump(item, out)
 PY

@@ -5,6 +5,7 @@
 #include "package/archive_entry_path.h"
 #include "base/text_utils.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "archive_fixtures.h"
@@ -143,6 +144,31 @@ TEST(ExtractZip, OverwritesALongerFileWithExactlyTheNewContent) {
 // The names as a Win32 call would see them: a NUL ends the path early, so a name holding one is
 // refused whatever follows it; control characters, private-use characters (how the 7-Zip library
 // spells bytes that are no UTF-8) and the replacement character (how the zip reader spells them).
+// Entry names longer than 255 bytes, into paths longer than MAX_PATH: every file is written whole
+// where its name says.
+TEST(ExtractZip, WritesEntriesDeeperThanMaxPath) {
+    test::ScratchFolder root(L"zip-deep");
+    std::string deep = "P/";
+    for (char letter : {'d', 'e', 'f', 'g', 'h'}) deep += std::string(60, letter) + "/";
+    const char* const names[] = {"one.dll", "two.dll", "three.txt", "four.dll"};
+    std::vector<test::ZipEntry> entries;
+    for (const char* name : names) entries.push_back({deep + name, name});
+    ASSERT_TRUE(test::WriteZip(root / L"deep.zip", entries));
+    const std::wstring output = root / L"out";
+    ASSERT_TRUE(N_CreateFolder(output));
+    const std::wstring rename = L"Renamed";
+
+    test::LogCapture log;
+    EXPECT_EQ(ExtractZip(root / L"deep.zip", output, nullptr, nullptr, &rename), 0) << WideToUtf8(log.Text());
+    std::wstring folder = output + L"\\Renamed\\" + Utf8ToWide(deep.substr(2, deep.size() - 3));
+    std::replace(folder.begin(), folder.end(), L'/', L'\\');
+    for (const char* name : names) {
+        std::string bytes;
+        EXPECT_TRUE(ReadFileBytes(folder + L"\\" + Utf8ToWide(name), bytes)) << name << WideToUtf8(log.Text());
+        EXPECT_EQ(bytes, name);
+    }
+}
+
 TEST(IsContainedEntryPath, RefusesNamesThatWin32WouldReadOtherwise) {
     const std::wstring refused[] = {std::wstring(L"..\0\\evil.dll", 12), std::wstring(L"Product\\a\0.txt", 14),
                                     L"Product\\a\x01.txt", L"Product\\a\x7F.txt", L"Product\\\xE000.txt",
