@@ -6,27 +6,6 @@ namespace orva {
 
 namespace {
 
-// Length of the text without a trailing UTF-8 sequence that the cut left incomplete.
-size_t CompleteUtf8Length(const char* text, size_t length) {
-    size_t start = length;
-    // Walk back over continuation bytes (10xxxxxx) to the lead byte of the last sequence.
-    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80 && length - start < 3) --start;
-    if (start == 0) return length;
-    const unsigned char lead = static_cast<unsigned char>(text[start - 1]);
-    size_t expected = 1;
-    if ((lead & 0xE0) == 0xC0) {
-        expected = 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-        expected = 3;
-    } else if ((lead & 0xF8) == 0xF0) {
-        expected = 4;
-    } else {
-        return length;  // ASCII or a stray byte: nothing to complete
-    }
-    const size_t present = length - (start - 1);
-    return present < expected ? start - 1 : length;
-}
-
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 bool IsParentComponent(const std::wstring& component) {
@@ -55,7 +34,6 @@ bool HasUnsafeNameCharacter(const std::wstring& path) {
 
 std::wstring DecodeZipEntryName(const char* name, size_t length) {
     if (name == nullptr || length == 0) return std::wstring();
-    if (length > kZipEntryNameLimit) length = CompleteUtf8Length(name, kZipEntryNameLimit);
     std::wstring path;
     const int count = ::MultiByteToWideChar(CP_UTF8, 0, name, static_cast<int>(length), nullptr, 0);
     if (count > 0) {

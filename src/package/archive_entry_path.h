@@ -7,12 +7,9 @@
 
 namespace orva {
 
-// Zip entry names are read as at most this many bytes.
-constexpr size_t kZipEntryNameLimit = 255;
-
-// The entry name bytes decoded as UTF-8 (whatever the entry's language-encoding flag says), cut
-// to kZipEntryNameLimit bytes first, with every "/" turned into "\". A cut that splits a UTF-8
-// sequence drops the incomplete sequence instead of decoding it to a replacement character.
+// The whole entry name decoded as UTF-8 (whatever the entry's language-encoding flag says), with
+// every "/" turned into "\". Names are never cut: a cut name would put a file somewhere else, and
+// several long names would all land on the same one.
 std::wstring DecodeZipEntryName(const char* name, size_t length);
 
 // True for a path that ends with "\" (a folder entry).

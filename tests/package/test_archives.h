@@ -26,9 +26,6 @@ inline std::wstring LongNameFull() {
            std::wstring(20, L'\u00E9') + L".txt";
 }
 
-// Its first 255 bytes decoded: the incomplete letter at the cut is dropped.
-inline std::wstring LongNameAsCut() { return L"Lx\\" + std::wstring(70, L'\u00E9') + L"\\" + std::wstring(55, L'\u00E9'); }
-
 inline std::vector<ZipEntry> SingleTopFolder() {
     return {{"Product/", ""}, {"Product/a.txt", "alpha"}, {"Product/bin/b.dll", Payload(20000, 'b')}};
 }

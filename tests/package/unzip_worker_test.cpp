@@ -141,6 +141,31 @@ TEST(InstallZipPackage, ShortcutsPointIntoThePackageAndGoWithIt) {
     DeleteTree(menuFolder);
 }
 
+// A package whose files lie deeper than MAX_PATH: every file is installed where the archive puts
+// it, and the uninstall takes every one of them with the product folder.
+TEST(InstallZipPackage, FilesBeyondMaxPathAreInstalledAndRemoved) {
+    test::WorkerSandbox sandbox({kProductId});
+    std::string deep = "P/";
+    for (char letter : {'d', 'e', 'f', 'g', 'h'}) deep += std::string(60, letter) + "/";
+    const char* const names[] = {"one.dll", "two.dll", "three.txt", "four.dll"};
+    std::vector<test::ZipEntry> entries;
+    for (const char* name : names) entries.push_back({deep + name, name});
+    const Action action = test::ZipAction(sandbox.Package(L"deep.zip", entries), L"P", kProductId);
+
+    test::LogCapture log;
+    EXPECT_EQ(InstallZipPackage({action, sandbox.installFolder(), 0, {}}).result, 0);
+    std::wstring folder = sandbox / Utf8ToWide(deep.substr(0, deep.size() - 1));
+    std::replace(folder.begin(), folder.end(), L'/', L'\\');
+    ASSERT_GT(folder.size(), static_cast<size_t>(MAX_PATH));
+    std::string bytes;
+    for (const char* name : names) {
+        EXPECT_TRUE(ReadFileBytes(PathJoin(folder, Utf8ToWide(name)), bytes)) << name << WideToUtf8(log.Text());
+        EXPECT_EQ(bytes, name);
+    }
+    EXPECT_EQ(UninstallProduct(kProductId, L""), 0u);
+    EXPECT_FALSE(FolderExists(sandbox / L"P"));
+}
+
 // A recorded link is removed only when it is a .lnk or .url file below the common desktop or
 // Start menu: an edited record cannot make the removal delete other files.
 TEST(RemoveProductShortcuts, LeavesWhatIsNoLinkOfTheDesktopOrStartMenu) {

@@ -39,7 +39,7 @@ std::vector<ExtractCase> Cases() {
          {{L"one.txt", "1"}, {L"two.txt", "22"}}, {}},
         {"UTF-8 names", test::Utf8Names(), {L"Prod\u00FCkt\\"},
          {{L"Prod\u00FCkt\\\u0434\u0430\u043D\u043D\u044B\u0435.txt", "utf-8"}}, {}},
-        {"name longer than 255 bytes", test::LongName(), {L"Lx\\"}, {{test::LongNameAsCut(), "long"}}, {}},
+        {"name longer than 255 bytes", test::LongName(), {L"Lx\\"}, {{test::LongNameFull(), "long"}}, {}},
         {"empty folders", test::EmptyFolders(), {L"Product\\", L"Other\\"}, {{L"Product\\a.txt", "a"}},
          {L"Product\\empty", L"Other"}},
     };
