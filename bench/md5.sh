@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Benchmark: the installer's Md5File (under Wine, pumping messages as the download step does)
+# Benchmark: the installer's Md5File (under Wine, as the download step's digest worker runs it)
 # against md5sum on the same 1 GiB file, in the same run. Prints the throughput ratio
 # (installer / md5sum; 1.0 means as fast). Usage: bench/md5.sh [size-in-MiB]
 set -euo pipefail

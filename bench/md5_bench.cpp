@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     LARGE_INTEGER frequency, start, end;
     ::QueryPerformanceFrequency(&frequency);
     ::QueryPerformanceCounter(&start);
-    const std::wstring digest = orva::Md5OfFile(path, true);
+    const std::wstring digest = orva::Md5OfFile(path);
     ::QueryPerformanceCounter(&end);
     const double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
     std::printf("%s %.3f\n", orva::WideToUtf8(digest).c_str(), seconds);

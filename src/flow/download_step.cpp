@@ -119,6 +119,16 @@ void CMainDlg::OnDownloadIniStep() {
     LogDebug(L"Download begin - ini: %s.\r\n", currentAction.download_data.URL.c_str());
 }
 
+namespace {
+
+bool CachedCopyExists(const std::wstring& path) {
+    return UniqueFile(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr))
+        .valid();
+}
+
+}  // namespace
+
 void CMainDlg::OnDownloadStep() {
     TakeCurrentAction();
     const DownloadData& data = currentAction.download_data;
@@ -126,49 +136,56 @@ void CMainDlg::OnDownloadStep() {
     const std::wstring path = PathJoin(workFolder, data.Name);
     ReplyToHub(hub::kReplyDownloadBegins, currentAction.id, 0);
 
+    // The digest of a package is computed while it is written; a copy already in the work folder is
+    // digested first, on a worker thread (the window goes on taking its messages meanwhile), and a
+    // resumed file's digest starts from the part it has.
+    packageDigest_.reset();
+    const bool cached = CachedCopyExists(path);
+    if (cached && !data.Md5.empty()) {
+        if (StartFileDigest(hwnd_, WM_CACHED_DIGEST, path)) return;
+        LogError(L"CreateThread failed (%d).", static_cast<int>(::GetLastError()));
+    }
+    if (cached && data.Md5.empty()) LogDebug(L"The file do not have MD5.\r\n");
+    CMd5 fresh;
+    fresh.Start();
+    StartPackageTransfer(fresh, 0);
+}
+
+void CMainDlg::OnCachedDigest(std::unique_ptr<CMd5> existing) {
+    const DownloadData& data = currentAction.download_data;
+    const std::wstring path = PathJoin(workFolder, data.Name);
+    if (SameMd5(existing->Peek(), data.Md5)) {
+        LogDebug(L"%s", (L"The File " + path + L" exists and MD5 is the same.\r\n").c_str());
+        packageDigest_ = std::make_shared<StreamedDigest>(*existing);
+        packageDigest_->whole = true;
+        ::PostMessageW(hwnd_, WM_DOWNLOAD_SUCCEEDED, 0, 0);
+        return;
+    }
+    LogDebug(L"%s", (L"The File " + path + L" exists and MD5 is not the same.\r\n").c_str());
+    if (!data.URL.empty()) LogDebug(L"download from web:%s \r\n", data.URL.c_str());
+    const uint64_t size = GetFileSize64(path);
+    uint64_t resumeOffset = 0;
+    if (data.ByteSize != 0 && size >= data.ByteSize) {
+        LogDebug(L"The cache file size is lager than downloading file size, create a new one: %s. \r\n",
+                 path.c_str());
+    } else if (size > 0) {
+        LogDebug(L"Resume to download file %s. Start Position: %lld \r\n", path.c_str(), static_cast<long long>(size));
+        resumeOffset = size;
+    }
+    if (resumeOffset == 0) existing->Start();
+    StartPackageTransfer(*existing, resumeOffset);
+}
+
+void CMainDlg::StartPackageTransfer(const CMd5& existing, uint64_t resumeOffset) {
+    const DownloadData& data = currentAction.download_data;
     DownloadTarget target;
     target.mode = kModePackage;
-    target.path = path;
+    target.path = PathJoin(workFolder, data.Name);
     target.doneMessage = WM_DOWNLOAD_SUCCEEDED;
     target.failMessage = WM_DOWNLOAD_FAILED;
     target.notify = 1;
-
-    // The digest of a package is computed while it is written; a resumed file's digest starts
-    // from the part it has, hashed once here for the cache check.
-    packageDigest_.reset();
-    CMd5 existing;
-    existing.Start();
-    bool resuming = false;
-    if (UniqueFile(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr))
-            .valid()) {
-        const uint64_t size = GetFileSize64(path);
-        if (!data.Md5.empty()) {
-            existing.AddFile(path, Options().silent == 0);
-            if (SameMd5(existing.Peek(), data.Md5)) {
-                LogDebug(L"%s", (L"The File " + path + L" exists and MD5 is the same.\r\n").c_str());
-                packageDigest_ = std::make_shared<StreamedDigest>(existing);
-                packageDigest_->whole = true;
-                ::PostMessageW(hwnd_, WM_DOWNLOAD_SUCCEEDED, 0, 0);
-                return;
-            }
-            LogDebug(L"%s", (L"The File " + path + L" exists and MD5 is not the same.\r\n").c_str());
-            if (!data.URL.empty()) LogDebug(L"download from web:%s \r\n", data.URL.c_str());
-            if (data.ByteSize != 0 && size >= data.ByteSize) {
-                LogDebug(L"The cache file size is lager than downloading file size, create a new one: %s. \r\n",
-                         path.c_str());
-            } else if (size > 0) {
-                LogDebug(L"Resume to download file %s. Start Position: %lld \r\n", path.c_str(),
-                         static_cast<long long>(size));
-                target.resumeOffset = size;
-                resuming = true;
-            }
-        } else {
-            LogDebug(L"The file do not have MD5.\r\n");
-        }
-    }
+    target.resumeOffset = resumeOffset;
     if (!data.Md5.empty()) {
-        if (!resuming) existing.Start();
         packageDigest_ = std::make_shared<StreamedDigest>(existing);
         target.sink = packageDigest_;
     }
@@ -290,31 +307,44 @@ void CMainDlg::OnDownloadSucceeded() {
         return;
     }
     const DownloadData& data = currentAction.download_data;
-    const std::wstring path = PathJoin(workFolder, data.Name);
     LogDebug(L"Download Succ - file.\r\n");
-    if (!data.Md5.empty()) {
-        // A digest computed while the file was written describes it; otherwise the file is read.
-        const std::wstring digest = packageDigest_ && packageDigest_->whole ? packageDigest_->Md5()
-                                                                             : Md5OfFile(path, Options().silent == 0);
-        packageDigest_.reset();
-        if (SameMd5(digest, data.Md5)) {
-            LogDebug(L"Download Succ - MD5 validated.\r\n");
-            SetProgress(50);
-            retryCount = 0;
-            ReplyToHub(hub::kReplyDownloadSucceeded, currentAction.id, 0);
-        } else {
-            Errors().Add(L"MD5 validate failed");
-            LogDebug(L"Download Succ - MD5 validate failed.\r\n");
-            LogDebug(L"Download file MD5: %s, ini file MD5: %s\r\n", digest.c_str(), data.Md5.c_str());
-            LogDebug(L"Download Size: %lld, ini file Size: %lld .\r\n", static_cast<long long>(GetFileSize64(path)),
-                     static_cast<long long>(data.ByteSize));
-            HandlePackageFailure(true, 0);
-            ::DeleteFileW(ExtendedLengthPath(path).c_str());
-        }
-    } else {
+    if (data.Md5.empty()) {
         LogDebug(L"Download Succ - No MD5.\r\n");
         SetProgress(50);
         ReplyToHub(hub::kReplyDownloadSucceeded, currentAction.id, 0);
+        Continue();
+        return;
+    }
+    // A digest computed while the file was written describes it; otherwise the file is read, on a
+    // worker thread.
+    if (packageDigest_ && packageDigest_->whole) {
+        const std::wstring digest = packageDigest_->Md5();
+        packageDigest_.reset();
+        FinishPackageDownload(digest);
+        return;
+    }
+    packageDigest_.reset();
+    if (!StartFileDigest(hwnd_, WM_DOWNLOAD_DIGEST, PathJoin(workFolder, data.Name))) FinishPackageDownload(std::wstring());
+}
+
+void CMainDlg::OnDownloadDigest(std::unique_ptr<CMd5> digest) { FinishPackageDownload(digest->Peek()); }
+
+void CMainDlg::FinishPackageDownload(const std::wstring& digest) {
+    const DownloadData& data = currentAction.download_data;
+    const std::wstring path = PathJoin(workFolder, data.Name);
+    if (SameMd5(digest, data.Md5)) {
+        LogDebug(L"Download Succ - MD5 validated.\r\n");
+        SetProgress(50);
+        retryCount = 0;
+        ReplyToHub(hub::kReplyDownloadSucceeded, currentAction.id, 0);
+    } else {
+        Errors().Add(L"MD5 validate failed");
+        LogDebug(L"Download Succ - MD5 validate failed.\r\n");
+        LogDebug(L"Download file MD5: %s, ini file MD5: %s\r\n", digest.c_str(), data.Md5.c_str());
+        LogDebug(L"Download Size: %lld, ini file Size: %lld .\r\n", static_cast<long long>(GetFileSize64(path)),
+                 static_cast<long long>(data.ByteSize));
+        HandlePackageFailure(true, 0);
+        ::DeleteFileW(ExtendedLengthPath(path).c_str());
     }
     Continue();
 }

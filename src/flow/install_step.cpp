@@ -23,22 +23,6 @@
 
 namespace orva {
 
-namespace {
-
-// A package that this run did not download (a local file named by "url", one in the local
-// "OrvaInstaller" folder beside the executable) stands in for the download: with an "md5" in the
-// configuration it must match it before it is run or unpacked.
-bool StandInFileMatches(const InstallData& data, bool pump) {
-    if (data.Downloaded || data.Md5.empty()) return true;
-    const std::wstring digest = Md5OfFile(data.FilePath, pump);
-    if (!digest.empty() && LowerAscii(digest) == LowerAscii(data.Md5)) return true;
-    LogError(L"local package %s does not match its MD5 (%s, expected %s)", data.FilePath.c_str(), digest.c_str(),
-             data.Md5.c_str());
-    return false;
-}
-
-}  // namespace
-
 void CMainDlg::StartWorker(LPTHREAD_START_ROUTINE worker) {
     workerThread.reset();
     // The worker's copy of what it needs, made here on the window's thread.
@@ -63,14 +47,36 @@ void CMainDlg::StartWorker(LPTHREAD_START_ROUTINE worker) {
 void CMainDlg::OnInstallStep() {
     TakeCurrentAction();
     const InstallData& data = currentAction.install_data;
-    if (!StandInFileMatches(data, Options().silent == 0)) {
-        // Handled like a download that failed its check: retried, then the error page.
-        Errors().Add(L"MD5 validate failed");
-        currentAction.download_data.DisplayName = data.DisplayName;
-        HandlePackageFailure(true, 0);
-        Continue();
+    // A package that this run did not download (a local file named by "url", one in the local
+    // "OrvaInstaller" folder beside the executable) stands in for the download: with an "md5" in
+    // the configuration it must match it before it is run or unpacked. It is digested on a worker
+    // thread; the window goes on taking its messages meanwhile.
+    if (!data.Downloaded && !data.Md5.empty()) {
+        if (StartFileDigest(hwnd_, WM_STANDIN_DIGEST, data.FilePath)) return;
+        OnStandInDigest(nullptr);
         return;
     }
+    BeginInstall();
+}
+
+void CMainDlg::OnStandInDigest(std::unique_ptr<CMd5> digest) {
+    const InstallData& data = currentAction.install_data;
+    const std::wstring text = digest ? digest->Peek() : std::wstring();
+    if (!text.empty() && LowerAscii(text) == LowerAscii(data.Md5)) {
+        BeginInstall();
+        return;
+    }
+    LogError(L"local package %s does not match its MD5 (%s, expected %s)", data.FilePath.c_str(), text.c_str(),
+             data.Md5.c_str());
+    // Handled like a download that failed its check: retried, then the error page.
+    Errors().Add(L"MD5 validate failed");
+    currentAction.download_data.DisplayName = data.DisplayName;
+    HandlePackageFailure(true, 0);
+    Continue();
+}
+
+void CMainDlg::BeginInstall() {
+    const InstallData& data = currentAction.install_data;
     if (currentAction.type == kActionInstallPrerequisite) {
         Statistics().Event("installPrereq");
     } else {

@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <richedit.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "flow/self_update_reply.h"
 #include "flow/streamed_digest.h"
 #include "net/http_request_manager.h"
+#include "package/md5.h"
 #include "ui/eula_view.h"
 #include "ui/main_pages.h"
 #include "ui/main_window_controls.h"
@@ -189,7 +191,14 @@ private:
     void CloseTransferFile(FCHttpRequest& request);
     void OnDownloadIniStep();
     void OnDownloadStep();
+    // The copy of the package already in the work folder, digested: used, resumed or replaced.
+    void OnCachedDigest(std::unique_ptr<CMd5> existing);
+    // Starts the package's transfer, from resumeOffset with the digest of what is there.
+    void StartPackageTransfer(const CMd5& existing, uint64_t resumeOffset);
     void OnDownloadSucceeded();
+    void OnDownloadDigest(std::unique_ptr<CMd5> digest);
+    // Verifies the downloaded package against the configuration's digest and goes on.
+    void FinishPackageDownload(const std::wstring& digest);
     void OnDownloadFailed(int status);
     void HandlePackageFailure(bool verification, int status);
     void OnIniDownloadFailed(int status);
@@ -203,6 +212,9 @@ private:
 
     // install_step.cpp.
     void OnInstallStep();
+    void OnStandInDigest(std::unique_ptr<CMd5> digest);
+    // Starts the worker of the current install action.
+    void BeginInstall();
     void OnUninstallStep();
     void OnInstallComplete(int status, int exitCode);
     void OnRestartInstallerStep();

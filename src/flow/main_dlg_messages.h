@@ -28,6 +28,12 @@ constexpr UINT WM_SELFUPDATE_DOWNLOAD_FAILED = 0x901B;
 constexpr UINT WM_SET_PROGRESS = 0x901C;
 constexpr UINT WM_SELFUPDATE_CHECK_FAILED = 0x901D;
 constexpr UINT WM_SELFUPDATE_CHECK_DONE = 0x901E;
+// A file digest made on a worker thread (StartFileDigest); lParam is a CMd5* that the window
+// takes over. For the copy of a package already in the work folder, for a downloaded package
+// whose digest was not made while it was written, and for a file that stands in for a download.
+constexpr UINT WM_CACHED_DIGEST = 0x901F;
+constexpr UINT WM_DOWNLOAD_DIGEST = 0x9021;
+constexpr UINT WM_STANDIN_DIGEST = 0x9022;
 // The problem report's worker has packed the logs and built the ticket request; lParam is a
 // TicketRequest* that the window takes over.
 constexpr UINT WM_REPORT_PACKED = 0x9020;

@@ -25,14 +25,6 @@ inline uint32_t LoadLe(const uint8_t* p) {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-void PumpMessages() {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
 }  // namespace
 
 void CMd5::Reset() {
@@ -179,14 +171,14 @@ void CMd5::Finish() {
     result_.assign(hex, 32);
 }
 
-bool CMd5::Md5File(const std::wstring& path, bool pump) {
+bool CMd5::Md5File(const std::wstring& path) {
     Reset();
-    if (!AddFile(path, pump)) return false;
+    if (!AddFile(path)) return false;
     Finish();
     return true;
 }
 
-bool CMd5::AddFile(const std::wstring& path, bool pump) {
+bool CMd5::AddFile(const std::wstring& path) {
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kReadBlock]);
     if (!block) {
         RecordError(L"The Memory is not enough !");
@@ -196,14 +188,13 @@ bool CMd5::AddFile(const std::wstring& path, bool pump) {
         RecordError(L"Have not assign a file !");
         return false;
     }
-    UniqueFile file(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    UniqueFile file(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) {
         RecordError(L"Can not open the file [ " + path + L" ] !");
         return false;
     }
     for (;;) {
-        if (pump) PumpMessages();
         DWORD read = 0;
         if (!::ReadFile(file.get(), block.get(), static_cast<DWORD>(kReadBlock), &read, nullptr)) {
             RecordError(L"Have something wrong with MD5!");
@@ -236,9 +227,9 @@ std::wstring CMd5::Md5Result() {
     return result_;
 }
 
-std::wstring Md5OfFile(const std::wstring& path, bool pump) {
+std::wstring Md5OfFile(const std::wstring& path) {
     CMd5 md5;
-    md5.Md5File(path, pump);
+    md5.Md5File(path);
     return md5.Md5Result();
 }
 
@@ -246,6 +237,35 @@ std::wstring Md5OfText(const std::string& text) {
     CMd5 md5;
     md5.Md5Text(text);
     return md5.Md5Result();
+}
+
+namespace {
+
+struct FileDigestJob {
+    HWND window;
+    UINT message;
+    std::wstring path;
+};
+
+DWORD WINAPI FileDigestThread(LPVOID parameter) {
+    std::unique_ptr<FileDigestJob> job(static_cast<FileDigestJob*>(parameter));
+    std::unique_ptr<CMd5> md5(new (std::nothrow) CMd5);
+    if (!md5) return 1;
+    md5->Start();
+    const bool whole = md5->AddFile(job->path);
+    if (::PostMessageW(job->window, job->message, whole ? 1 : 0, reinterpret_cast<LPARAM>(md5.get()))) md5.release();
+    return 0;
+}
+
+}  // namespace
+
+bool StartFileDigest(HWND window, UINT message, const std::wstring& path) {
+    std::unique_ptr<FileDigestJob> job(new (std::nothrow) FileDigestJob{window, message, path});
+    if (!job) return false;
+    UniqueHandle thread(::CreateThread(nullptr, 0, FileDigestThread, job.get(), 0, nullptr));
+    if (!thread) return false;
+    job.release();  // the thread owns it now
+    return true;
 }
 
 }  // namespace orva

@@ -104,7 +104,10 @@ protected:
         MSG msg;
         while (::GetTickCount64() < deadline) {
             while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.message == WM_QUIT) continue;
+                if (msg.message == WM_QUIT) {
+                    quitSeen_ = true;
+                    continue;
+                }
                 if (beforeDispatch_) beforeDispatch_(msg);
                 ::TranslateMessage(&msg);
                 ::DispatchMessageW(&msg);
@@ -129,6 +132,7 @@ protected:
     nlohmann::json Requests(const char* name) { return service().Requests(prefix_ + "/" + name); }
 
     std::string prefix_;
+    bool quitSeen_ = false;
     std::function<void(const MSG&)> beforeDispatch_;
     std::function<void(const MSG&)> afterDispatch_;
     CMessageLoop loop_;
@@ -146,6 +150,26 @@ TEST_F(DownloadStep, FreshDownloadsAreVerifiedAndReusedWithoutARequest) {
     EXPECT_EQ(Requests("a.bin").size(), 1u) << "a verified copy is not downloaded again";
     EXPECT_EQ(Requests("b.bin").size(), 1u);
     EXPECT_NE(test::NewestLogText(kInstallerId).find(L"exists and MD5 is the same."), std::wstring::npos);
+}
+
+// The copy already in the work folder is checked on a worker thread: a quit that arrives
+// meanwhile (the window closed during the check) reaches the message loop, and the run ends.
+TEST_F(DownloadStep, AQuitWhileACachedCopyIsCheckedReachesTheMessageLoop) {
+    Options().silent = 0;
+    const std::string bytes = Pattern(8u << 20, 4);
+    const Action action = Package("cached.bin", bytes);
+    ASSERT_TRUE(N_CreateFolder(test::WorkFolderOf(kInstallerId)));
+    {
+        UniqueFile file(::CreateFileW(WorkFile("cached.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        ASSERT_TRUE(WriteAll(file.get(), bytes.data(), static_cast<long>(bytes.size())));
+    }
+    beforeDispatch_ = [](const MSG& msg) {
+        if (msg.message == WM_STEP_DOWNLOAD) ::PostQuitMessage(7);
+    };
+    Run({action});
+    beforeDispatch_ = nullptr;
+    EXPECT_TRUE(quitSeen_) << "the quit posted while the copy was checked is not lost";
+    EXPECT_TRUE(Requests("cached.bin").empty()) << "the checked copy is used";
 }
 
 // WinINet cannot send, so the fallback writes the package by its path; the step verifies it

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "support/scratch_folder.h"
 
 namespace orva {
@@ -14,13 +17,6 @@ std::string Pattern(uint64_t size) {
     std::string bytes(static_cast<size_t>(size), '\0');
     for (uint64_t i = 0; i < size; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>((i * 31 + (i >> 8) * 7) % 251);
     return bytes;
-}
-
-int appMessages = 0;
-
-LRESULT CALLBACK CountAppMessages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_APP) ++appMessages;
-    return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 TEST(Md5Text, Rfc1321Vectors) {
@@ -54,30 +50,38 @@ TEST(Md5File, MatchesMd5sumAcrossBlockBoundaries) {
     };
     for (const auto& f : files) {
         const std::wstring path = folder.Write(L"f" + std::to_wstring(f.size), Pattern(f.size));
-        EXPECT_EQ(Md5OfFile(path, false), f.digest) << f.size << " bytes";
+        EXPECT_EQ(Md5OfFile(path), f.digest) << f.size << " bytes";
     }
 }
 
 TEST(Md5File, ErrorsAreRecordedOnce) {
     CMd5 md5;
-    EXPECT_FALSE(md5.Md5File(L"", false));
+    EXPECT_FALSE(md5.Md5File(L""));
     EXPECT_EQ(md5.Md5Result(), L"");
     EXPECT_EQ(md5.Error(), L"Have not assign a file !");
 
-    EXPECT_FALSE(md5.Md5File(L"C:\\no\\such\\file.bin", false));
+    EXPECT_FALSE(md5.Md5File(L"C:\\no\\such\\file.bin"));
     EXPECT_EQ(md5.Md5Result(), L"");
     EXPECT_EQ(md5.Error(), L"Can not open the file [ C:\\no\\such\\file.bin ] !");
 }
 
-TEST(Md5File, PumpKeepsTheWindowThreadResponsive) {
-    test::ScratchFolder folder(L"md5pump");
+// The digest of a file is made on a worker thread and handed to the window as a message: the
+// window's thread dispatches nothing on the digest's behalf.
+TEST(Md5File, DigestOnAWorkerThreadArrivesAsAMessage) {
+    test::ScratchFolder folder(L"md5worker");
     const std::wstring path = folder.Write(L"big", Pattern(8u << 20));
     HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountAppMessages));
-    ::PostMessageW(window, WM_APP, 0, 0);
-    EXPECT_EQ(Md5OfFile(path, true), Md5OfText(Pattern(8u << 20)));
-    EXPECT_EQ(appMessages, 1) << "a posted message was dispatched during the digest";
+    for (const auto& [file, whole] : {std::pair<std::wstring, bool>{path, true}, {folder / L"missing", false}}) {
+        ASSERT_TRUE(StartFileDigest(window, WM_APP, file));
+        MSG msg = {};
+        const ULONGLONG deadline = ::GetTickCount64() + 30000;
+        while (::GetTickCount64() < deadline && !::PeekMessageW(&msg, window, WM_APP, WM_APP, PM_REMOVE)) ::Sleep(5);
+        ASSERT_EQ(msg.message, static_cast<UINT>(WM_APP));
+        std::unique_ptr<CMd5> md5(reinterpret_cast<CMd5*>(msg.lParam));
+        EXPECT_EQ(msg.wParam != 0, whole);
+        if (whole) EXPECT_EQ(md5->Peek(), Md5OfText(Pattern(8u << 20)));
+    }
     ::DestroyWindow(window);
 }
 
