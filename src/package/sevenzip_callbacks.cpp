@@ -49,9 +49,11 @@ HRESULT CArchiveOpenCallback::QueryInterface(REFIID iid, void** object) {
     return S_OK;
 }
 
-void CArchiveExtractCallback::Init(IInArchive* archive, const std::wstring& outputFolder, bool listOnly) {
+void CArchiveExtractCallback::Init(IInArchive* archive, const std::wstring& outputFolder, bool listOnly,
+                                   const std::wstring& rename) {
     archive_ = archive;
     outputFolder_ = outputFolder;
+    rename_ = rename;
     topFolders_.clear();
     errorCount_ = 0;
     passwordIsDefined_ = false;
@@ -143,6 +145,17 @@ HRESULT CArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream** 
     if (!IsContainedEntryPath(itemPath_)) {
         LogError(L"7zip item outside the output folder refused: %s", itemPath_.c_str());
         return E_ABORT;
+    }
+    if (!rename_.empty()) {
+        std::replace(itemPath_.begin(), itemPath_.end(), L'/', L'\\');
+        // The library names a folder item without a trailing "\": the top folder's own item is
+        // renamed as a whole.
+        const bool topFolderItself = isDir_ && itemPath_.find(L'\\') == std::wstring::npos;
+        itemPath_ = topFolderItself ? rename_ : RenameTopFolder(itemPath_, rename_);
+        if (!IsContainedEntryPath(itemPath_)) {
+            LogError(L"7zip item outside the output folder refused: %s", itemPath_.c_str());
+            return E_ABORT;
+        }
     }
 
     const size_t sep = itemPath_.find_last_of(L"\\/");

@@ -28,7 +28,10 @@ class CArchiveExtractCallback final : public IArchiveExtractCallback,
 public:
     // The output folder must end with "\". In list-only mode the extraction stops (E_ABORT) at the
     // first item inside a top-level folder; folders and top-level files met before it are made.
-    void Init(IInArchive* archive, const std::wstring& outputFolder, bool listOnly);
+    // rename, when not empty, replaces the name of the top folder of every item, as the zip
+    // reader's top-folder rename does.
+    void Init(IInArchive* archive, const std::wstring& outputFolder, bool listOnly,
+              const std::wstring& rename = std::wstring());
 
     const std::vector<std::wstring>& topFolders() const { return topFolders_; }
     // Items whose data the library reported as damaged, unsupported or missing.
@@ -51,6 +54,7 @@ private:
 
     IInArchive* archive_ = nullptr;  // borrowed for the duration of Extract
     std::wstring outputFolder_;
+    std::wstring rename_;
     std::wstring itemPath_;
     std::wstring fullPath_;
     std::vector<std::wstring> topFolders_;

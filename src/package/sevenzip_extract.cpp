@@ -62,15 +62,15 @@ bool UnpackLibraryImage(const LibraryImage& packed, std::string& image) {
 }
 
 int ExtractWith7Zip(const std::wstring& archive, const std::wstring& outputFolder,
-                    std::vector<std::wstring>& topFolders, bool listOnly) {
+                    std::vector<std::wstring>& topFolders, bool listOnly, const std::wstring& rename) {
     std::string image;
     UnpackLibraryImage(FindSevenZipResource(nullptr), image);
     return ExtractWith7ZipUsing(LibraryImage{image.empty() ? nullptr : image.data(), image.size()}, archive,
-                                outputFolder, topFolders, listOnly);
+                                outputFolder, topFolders, listOnly, rename);
 }
 
 int ExtractWith7ZipUsing(const LibraryImage& library, const std::wstring& archive, const std::wstring& outputFolder,
-                         std::vector<std::wstring>& topFolders, bool listOnly) {
+                         std::vector<std::wstring>& topFolders, bool listOnly, const std::wstring& rename) {
     // Each call maps its own copy, which stays for the rest of the process: the library may
     // keep threads or objects alive that must never see their code unmapped.
     MemoryLibrary* mapped =
@@ -104,7 +104,7 @@ int ExtractWith7ZipUsing(const LibraryImage& library, const std::wstring& archiv
     std::wstring folder = outputFolder;
     if (folder.empty() || folder.back() != L'\\') folder.push_back(L'\\');
     UniqueCom<CArchiveExtractCallback> extractCallback = MakeObject<CArchiveExtractCallback>();
-    extractCallback.get()->Init(handler.get(), folder, listOnly);
+    extractCallback.get()->Init(handler.get(), folder, listOnly, rename);
     HRESULT extracted = handler.get()->Extract(nullptr, 0xFFFFFFFF, 0, extractCallback.get());
     // Damaged items do not stop the extraction, but a package with damaged files has not been
     // extracted: the run counts as failed.

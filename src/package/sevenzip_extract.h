@@ -37,12 +37,14 @@ bool UnpackLibraryImage(const LibraryImage& packed, std::string& image);
 // from the installer's own resources. topFolders is replaced by the top-level folders found
 // (without "\"). listOnly stops at the first item inside a top-level folder. Returns 0 or one of
 // the codes above. Items that would leave the output folder, and items the library reports as
-// damaged, fail the extraction.
+// damaged, fail the extraction. A rename replaces the top folder's name of every item, as the zip
+// reader's does, so that both extractors write the same tree.
 int ExtractWith7Zip(const std::wstring& archive, const std::wstring& outputFolder,
-                    std::vector<std::wstring>& topFolders, bool listOnly);
+                    std::vector<std::wstring>& topFolders, bool listOnly, const std::wstring& rename = std::wstring());
 
 // The same with the library taken from the given image (tests, tools).
 int ExtractWith7ZipUsing(const LibraryImage& library, const std::wstring& archive, const std::wstring& outputFolder,
-                         std::vector<std::wstring>& topFolders, bool listOnly);
+                         std::vector<std::wstring>& topFolders, bool listOnly,
+                         const std::wstring& rename = std::wstring());
 
 }  // namespace orva

@@ -30,20 +30,34 @@ void RunPreExecFile(const InstallData& data, const std::wstring& installFolder) 
     LogDebug(L"run preexecfile %s %s, ret: %d", data.preexecfile.c_str(), arguments.c_str(), result);
 }
 
-// Extracts with the zip reader, else with the 7-Zip library (which keeps the archive's own top
-// folder names and replaces the top-level items). 0, or the 7-Zip result.
+// Extracts with the zip reader, else with the 7-Zip library (which renames the top folder the same
+// way and replaces the top-level items). 0, or the 7-Zip result.
 int ExtractPackage(const std::wstring& package, ZipLayout& layout) {
     const int result = ExtractZip(package, layout.targetFolder, nullptr, nullptr,
                                   layout.multiFolder ? nullptr : &layout.renameName);
     if (result == 0) return 0;
     LogDebug(L"minizip unzip Failed, ErrorCode=%d", result);
     LogDebug(L"retry 7zip");
-    const int fallback = ExtractWith7Zip(package, layout.targetFolder, layout.topItems, false);
+    const int fallback = ExtractWith7Zip(package, layout.targetFolder, layout.topItems, false,
+                                         layout.multiFolder ? std::wstring() : layout.renameName);
     if (fallback != 0) {
         Errors().Add(L"Unzip failed");
         LogDebug(L"7zip unzip Failed, ErrorCode=%ld", static_cast<long>(fallback));
     }
     return fallback;
+}
+
+// A failed extraction leaves nothing of this run behind: the package's top-level items below the
+// target folder go (nothing else there is touched), and the pending mark with them, so the product
+// stays "not installed".
+void RemovePartialInstall(const ZipLayout& layout, const std::vector<std::wstring>& items) {
+    for (const std::wstring& item : items) {
+        const std::wstring path = TopItemPath(layout, item);
+        if (path.empty() || !PathExists(path)) continue;
+        LogDebug(L"remove what the failed install wrote: %s", path.c_str());
+        DeleteTree(path);
+    }
+    ClearInstallPending(layout.location);
 }
 
 }  // namespace
@@ -82,8 +96,13 @@ WorkerResult InstallZipPackage(const WorkerInput& input) {
     LogDebug(L"create folder : %s  success", layout.targetFolder.c_str());
     LogDebug(L"start unzip file %s", package.c_str());
 
+    // The items as planned: a failed 7-Zip run leaves the layout's list empty.
+    const std::vector<std::wstring> plannedItems = layout.topItems;
     const int extracted = ExtractPackage(package, layout);
-    if (extracted != 0) return {0, extracted};
+    if (extracted != 0) {
+        RemovePartialInstall(layout, plannedItems);
+        return {0, extracted};
+    }
     LogDebug(L"unzip to install folder %s", layout.targetFolder.c_str());
 
     const PackageFiles files = FindPackageFiles(layout.targetFolder, layout.topItems, data.checkVersionFile);

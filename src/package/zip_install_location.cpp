@@ -80,6 +80,13 @@ std::wstring ExistingLocation(const std::wstring& uninstallId) {
 
 }  // namespace
 
+std::wstring TopItemPath(const ZipLayout& layout, const std::wstring& item) {
+    if (item.empty()) return std::wstring();
+    std::wstring path = PathJoin(layout.targetFolder, item);
+    while (!path.empty() && path.back() == L'\\') path.pop_back();
+    return IsPlainPathBelow(path, layout.targetFolder) ? path : std::wstring();
+}
+
 bool InstallsInstallerItself(const std::wstring& uninstallId) {
     return uninstallId == L"0" || uninstallId == L"OrvaInstaller";
 }

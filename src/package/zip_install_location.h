@@ -23,6 +23,10 @@ struct ZipLayout {
     std::wstring renameName;
 };
 
+// The path of a top-level item (a folder item keeps no trailing "\"); empty when the item names
+// nothing plainly below the target folder (the folder itself, a parent or a root included).
+std::wstring TopItemPath(const ZipLayout& layout, const std::wstring& item);
+
 // Uninstall ids "0" and "OrvaInstaller" stand for the installer itself.
 bool InstallsInstallerItself(const std::wstring& uninstallId);
 

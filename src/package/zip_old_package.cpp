@@ -23,14 +23,6 @@ constexpr wchar_t kInfoHelperName[] = L"rera.exe";
 
 constexpr DWORD kPauseAfterScriptMs = 300;
 
-// The folder of an old top-level item; empty when the item names nothing below the target (an
-// item that resolves to the target itself, its parents or a root included).
-std::wstring OldItemPath(const ZipLayout& layout, const std::wstring& item) {
-    if (item.empty()) return std::wstring();
-    const std::wstring path = PathJoin(layout.targetFolder, item);
-    return IsPlainPathBelow(path, layout.targetFolder) ? path : std::wstring();
-}
-
 void DeleteInfoHelper(const std::wstring& script) {
     const std::wstring helper = PathJoin(SplitParentLeaf(script).first, kInfoHelperName);
     if (FileExists(helper)) DeleteFileForce(helper);
@@ -43,7 +35,7 @@ void RunOldPackageUninstallers(const ZipLayout& layout, const std::wstring& unin
     std::vector<std::wstring> scripts;
     std::vector<std::wstring> configs;
     for (const std::wstring& item : layout.topItems) {
-        const std::wstring path = OldItemPath(layout, item);
+        const std::wstring path = TopItemPath(layout, item);
         if (path.empty() || !PathExists(path)) continue;
         FindFiles(path, kPackageScriptName, 6, scripts, true, false);
         FindFiles(path, kPackageConfigFileName, 6, configs, true, false);
@@ -65,14 +57,14 @@ void RunOldPackageUninstallers(const ZipLayout& layout, const std::wstring& unin
 
 OldFolderRemoval RemoveOldFolders(ZipLayout& layout) {
     for (const std::wstring& item : layout.topItems) {
-        const std::wstring path = OldItemPath(layout, item);
+        const std::wstring path = TopItemPath(layout, item);
         if (path.empty()) continue;
         LogDebug(L"delete old folder: %s", path.c_str());
         RemoveFolder(path);
     }
 
     for (const std::wstring& item : layout.topItems) {
-        const std::wstring path = OldItemPath(layout, item);
+        const std::wstring path = TopItemPath(layout, item);
         if (path.empty() || !PathExists(path)) continue;
         if (FolderExists(path) && ::PathIsDirectoryEmptyW(path.c_str())) {
             LogDebug(L"delete old folder: %s  success", path.c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,48 @@ TEST(InstallZipPackage, FilesBeyondMaxPathAreInstalledAndRemoved) {
     }
     EXPECT_EQ(UninstallProduct(kProductId, L""), 0u);
     EXPECT_FALSE(FolderExists(sandbox / L"P"));
+}
+
+// A package that only the 7-Zip library reads (Deflate64 entries) lands in the renamed folder, the
+// one the uninstall entry names, exactly as the zip reader would put it; the uninstall removes it.
+TEST(InstallZipPackage, APackageOnlySevenZipReadsGoesWhereTheEntrySays) {
+    test::WorkerSandbox sandbox({kProductId});
+    const std::wstring archive = test::BuildPathFromEnv("ORVA_7Z_TEST_ARCHIVES") + L"\\deflate64.zip";
+    ASSERT_TRUE(FileExists(archive)) << "ORVA_7Z_TEST_ARCHIVES";
+    const std::wstring package = sandbox.packages() / L"deflate64.zip";
+    ASSERT_TRUE(::CopyFileW(archive.c_str(), package.c_str(), FALSE));
+    test::LogCapture log;
+    EXPECT_EQ(InstallZipPackage({test::ZipAction(package, L"Renamed", kProductId), sandbox.installFolder(), 0, {}}).result, 0);
+    EXPECT_TRUE(log.Has(L"Debug", L"retry 7zip")) << "the zip reader cannot read it";
+    const std::wstring location = sandbox / L"Renamed";
+    EXPECT_EQ(GetInstallLocation(kProductId), location);
+    EXPECT_TRUE(FileExists(location + L"\\bin\\payload.txt")) << WideToUtf8(log.Text());
+    EXPECT_FALSE(PathExists(sandbox / L"Product")) << "nothing beside the registered folder";
+
+    EXPECT_EQ(UninstallProduct(kProductId, L""), 0u);
+    EXPECT_FALSE(PathExists(location));
+}
+
+// An extraction that fails half-way (here the 64 MiB small drive runs full) leaves nothing of the
+// run behind: no partial folder, no cut file, no pending mark; the product stays not installed.
+TEST(FailedZipInstall, LeavesNothingOfTheRunBehind) {
+    const char* drive = std::getenv("ORVA_SMALL_DRIVE");
+    if (drive == nullptr || *drive == '\0') GTEST_SKIP() << "no small drive: scripts/test.sh maps one when it can mount a tmpfs";
+    test::WorkerSandbox sandbox({kProductId});
+    const std::wstring folder = Utf8ToWide(drive) + L"\\worker-" + std::to_wstring(::GetCurrentProcessId());
+    ASSERT_TRUE(N_CreateFolder(folder));
+    const std::wstring beside = folder + L"\\beside.txt";
+    test::WriteAllBytes(beside, "not the package's");
+    const Action action = test::ZipAction(
+        sandbox.Package(L"big.zip", {{"P/a.txt", "a"}, {"P/big.bin", std::string(80u << 20, 'x'), true}}), L"P", kProductId);
+
+    test::LogCapture log;
+    EXPECT_NE(InstallZipPackage({action, folder, 0, {}}).result, 0);
+    EXPECT_FALSE(PathExists(folder + L"\\P")) << WideToUtf8(log.Text());
+    EXPECT_TRUE(FileExists(beside));
+    EXPECT_TRUE(IsRegistrationComplete(folder + L"\\P", std::wstring(), false)) << "no pending mark is left";
+    EXPECT_EQ(GetInstallLocation(kProductId), L"");
+    DeleteTree(folder);
 }
 
 // A recorded link is removed only when it is a .lnk or .url file below the common desktop or
