@@ -15,6 +15,8 @@ constexpr wchar_t kOrvapackKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersio
 // the location, data: the uninstall id). A run killed in between leaves the value behind, so the
 // next run installs the product again instead of taking the half-installed files for it.
 constexpr wchar_t kPendingInstallsKey[] = L"SOFTWARE\\Orva\\Installer\\PendingInstalls";
+// A DWORD 1 in every uninstall entry this installer writes: the entry is the installer's to remove.
+constexpr wchar_t kOwnedEntryValue[] = L"InstalledByOrvaInstaller";
 // Install location (value name) -> uninstall id (value data), one value per registered main item.
 constexpr wchar_t kLocationMapKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\orvapack\\0";
 

@@ -37,6 +37,8 @@ bool IsRegisteredByInstaller(const std::wstring& uninstallId) {
     }
     UniqueHKey key;
     if (OpenMachineKey32(kUninstallKey + uninstallId, KEY_READ, key) != ERROR_SUCCESS) return false;
+    DWORD owned = 0;
+    if (ReadRegistryDword(key.get(), kOwnedEntryValue, owned) == ERROR_SUCCESS && owned == 1) return true;
     std::wstring command;
     if (ReadRegistryString(key.get(), L"UninstallString", command) != ERROR_SUCCESS) return false;
     const std::wstring starter = L"\"" + PathJoin(GetInstallerProductFolder(), kInstallerCopyName) + L"\"";

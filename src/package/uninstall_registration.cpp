@@ -118,6 +118,9 @@ int AddUninstallThreadProc(const std::wstring& uninstallId, const std::wstring& 
     if (IsRegistryKeyName(uninstallId) && CreateMachineKey32(kUninstallKey + uninstallId, entry) == ERROR_SUCCESS) {
         SetString(entry.get(), L"InstallLocation", location);
         if (isMultiFolder) SetString(entry.get(), L"MultiFolder", L"1");
+        // Every entry this installer writes says so, a sub-action's too: it has neither a location
+        // map value nor an UninstallString of ours, and the removal must still know it as ours.
+        SetDword(entry.get(), kOwnedEntryValue, 1);
         if (isMainItem && isCreateUninstall) {
             WriteDisplayValues(entry.get(), uninstallId, displayName, location, mainFile);
         }

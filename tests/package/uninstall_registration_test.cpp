@@ -166,6 +166,7 @@ TEST(AddUninstallThreadProc, ValuesFollowTheItemKind) {
             << c.name;
         auto values = EntryValues(kProductId);
         EXPECT_EQ(values[L"InstallLocation"], location) << c.name;
+        EXPECT_EQ(values[L"InstalledByOrvaInstaller"], L"1") << c.name << ": every entry says whose it is";
         EXPECT_EQ(values.count(L"MultiFolder") ? values[L"MultiFolder"] : L"-", c.multiFolder ? L"1" : L"-")
             << c.name;
         EXPECT_EQ(values.count(L"DisplayName") == 1, c.displayValues) << c.name;
@@ -180,7 +181,7 @@ TEST(AddUninstallThreadProc, ValuesFollowTheItemKind) {
             EXPECT_EQ(values[L"NoModify"], L"1") << c.name;
             EXPECT_EQ(values[L"EstimatedSize"], L"4") << c.name;  // 4100 bytes / 1000
         } else {
-            EXPECT_EQ(values.size(), c.multiFolder ? 2u : 1u) << c.name;
+            EXPECT_EQ(values.size(), c.multiFolder ? 3u : 2u) << c.name;
         }
         RegistryValues map;
         ReadRegistryValues(kLocationMapKey, map);
@@ -328,6 +329,21 @@ TEST(UninstallProduct, SubItemRemovesOnlyItsFolder) {
             EXPECT_TRUE(left.empty()) << c.name;
         }
     }
+}
+
+// A product registered by a sub-action has no location map value and no UninstallString of ours;
+// its entry still says the installer wrote it, so the installer can remove it again.
+TEST(UninstallProduct, AProductRegisteredAsASubActionIsRemoved) {
+    test::RegisteredProducts registry;
+    UninstallEntries entries({kProductId});
+    InstallerProductFolder product;
+    test::ScratchFolder scratch(L"uninstall-subaction");
+    scratch.Write(L"Tool\\tool.exe", "tool");
+    AddUninstallThreadProc(kProductId, L"Orva Tool", scratch / L"Tool", scratch / L"Tool\\tool.exe", false, true, false);
+    ASSERT_TRUE(KeyExists32(kUninstallKey + std::wstring(kProductId)));
+    EXPECT_EQ(UninstallProduct(kProductId, L""), 0u);
+    EXPECT_FALSE(KeyExists32(kUninstallKey + std::wstring(kProductId)));
+    EXPECT_FALSE(FolderExists(scratch / L"Tool"));
 }
 
 TEST(UninstallProduct, UnknownOrEmptyIdFails) {
