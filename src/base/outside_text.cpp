@@ -45,6 +45,11 @@ private:
 
 }  // namespace
 
+std::wstring LoggedText(const std::wstring& text) {
+    if (text.size() <= kLoggedTextLimit) return text;
+    return text.substr(0, kLoggedTextLimit) + L" ... (" + std::to_wstring(text.size()) + L" characters)";
+}
+
 bool HasNul(const std::wstring& text) { return text.find(L'\0') != std::wstring::npos; }
 
 bool HasControlCharacter(const std::wstring& text) {

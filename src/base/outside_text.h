@@ -13,6 +13,11 @@ namespace orva {
 // True when the text holds a NUL character anywhere.
 bool HasNul(const std::wstring& text);
 
+// Outside text as a log line takes it: whole up to kLoggedTextLimit characters, else its start
+// followed by " ... (<n> characters)". A sender cannot make one line of the log as large as it likes.
+constexpr size_t kLoggedTextLimit = 2048;
+std::wstring LoggedText(const std::wstring& text);
+
 // True for NUL, the other C0 control characters (U+0001 to U+001F) and DEL (U+007F).
 bool HasControlCharacter(const std::wstring& text);
 

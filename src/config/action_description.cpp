@@ -21,13 +21,13 @@ bool BeginsLikeJson(const std::wstring& text) { return !text.empty() && (text[0]
 // text than the one checked: such a description names nothing.
 bool RefusedForNul(const std::wstring& description) {
     if (!HasNul(description)) return false;
-    LogError(L"description refused, it holds a NUL character: %s", description.c_str());
+    LogError(L"description refused, it holds a NUL character: %s", LoggedText(description).c_str());
     return true;
 }
 
 bool RefusedForNul(const nlohmann::json& parsed, const std::wstring& description) {
     if (!JsonHoldsNul(parsed)) return false;
-    LogError(L"description refused, it holds a NUL character: %s", description.c_str());
+    LogError(L"description refused, it holds a NUL character: %s", LoggedText(description).c_str());
     return true;
 }
 
@@ -71,7 +71,7 @@ std::vector<ItemMap> InstallItems(const std::wstring& description) {
             }
         }
     } else {
-        LogError(L"cannot parse action: %s", description.c_str());
+        LogError(L"cannot parse action: %s", LoggedText(description).c_str());
     }
     return items;
 }
@@ -114,7 +114,7 @@ std::vector<ItemMap> UninstallItems(const std::wstring& description) {
 
     const nlohmann::json parsed = ParseOutsideJson(WideToUtf8(description));
     if (parsed.is_discarded()) {
-        LogError(L"cannot parse action: %s", description.c_str());
+        LogError(L"cannot parse action: %s", LoggedText(description).c_str());
         return {};
     }
     if (RefusedForNul(parsed, description) || !parsed.is_object()) return {};

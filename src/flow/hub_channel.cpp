@@ -7,6 +7,7 @@
 
 #include "base/installer_log.h"
 #include "base/installer_options.h"
+#include "base/outside_text.h"
 #include "config/hub_actions.h"
 #include "config/plan_context.h"
 #include "flow/channel_limits.h"
@@ -20,6 +21,9 @@ namespace {
 // How long one reply may wait for the hub's window procedure. A hub that has stopped taking
 // messages is not waited for at all (SMTO_ABORTIFHUNG).
 constexpr UINT kHubReplyTimeoutMs = 5000;
+
+// The largest command payload taken: descriptions of the whole suite stay far below it.
+constexpr DWORD kLargestHubPayload = 256 * 1024;
 
 HWND HubWindowHandle() { return reinterpret_cast<HWND>(static_cast<INT_PTR>(HubWindow())); }
 
@@ -44,6 +48,12 @@ BOOL CMainDlg::OnCopyData(HWND sender, const COPYDATASTRUCT* data) {
                  L"process %lu)",
                  static_cast<unsigned long>(data->dwData), static_cast<unsigned long>(senderProcess),
                  static_cast<unsigned long>(hubProcess));
+        return FALSE;
+    }
+    // No description comes near this size: a larger payload is refused before it is copied.
+    if (data->cbData > kLargestHubPayload) {
+        RefuseHubCommand(static_cast<unsigned>(data->dwData),
+                         L"its payload of " + std::to_wstring(data->cbData) + L" bytes is larger than a command can be");
         return FALSE;
     }
     const std::optional<std::wstring> payload = DecodeHubPayload(data->lpData, data->cbData);
@@ -73,7 +83,7 @@ void CMainDlg::HandleHubCommand(unsigned code, const std::wstring& text) {
             const PlanContext context = SystemPlanContext(std::wstring(), workFolder);
             ActionList actions;
             if (code == hub::kCommandInstall) {
-                LogInfo(L"Install One cmd from Launcher: %s", text.c_str());
+                LogInfo(L"Install One cmd from Launcher: %s", LoggedText(text).c_str());
                 actions = BuildActionsFromHub(text, context);
             } else {
                 actions = BuildUninstallActions(text, context);

@@ -84,7 +84,10 @@ int CheckBoxState(HWND window, int id) { return ::IsDlgButtonChecked(window, id)
 void CMainDlg::ChooseDefaultInstallFolder() {
     std::wstring folder = ShellFolderPath(CSIDL_PROGRAM_FILES) + L"\\Orva";
     if (!Options().installPath.empty()) folder = Options().installPath;
-    if (!IsFolderWritable(folder)) {
+    // A folder an administrator named for a silent run is that folder or none: the start ends
+    // the run when it cannot be written, instead of installing somewhere nobody asked for.
+    const bool namedForSilentRun = !Options().installPath.empty() && Options().silent == 1;
+    if (!namedForSilentRun && !IsFolderWritable(folder)) {
         LogError(L"Install folder has no write permission: %s", folder.c_str());
         folder = PathJoin(ShellFolderPath(CSIDL_APPDATA), L"OrvaApps");
         LogDebug(L"Change to the new install folder: %s", folder.c_str());
@@ -96,6 +99,8 @@ void CMainDlg::ChooseDefaultInstallFolder() {
 void CMainDlg::StartInstallation() {
     const InstallerOptions& options = Options();
     if (OnReportPageButton()) return;
+    // A worker starts once: its hub's commands drive it from then on, whatever asks for a start.
+    if (options.daemon == 1 && workerStarted_) return;
     // A start asked for while the self-update runs ("/accepteula") waits for the check's end.
     if (progressMode == kProgressSelfUpdateCheck || progressMode == kProgressSelfUpdateDownload) {
         startAfterSelfUpdate_ = true;
@@ -117,6 +122,7 @@ void CMainDlg::StartInstallation() {
 
     stepBusy = 0;
     if (options.daemon == 1) {
+        workerStarted_ = true;
         ReplyToHub(hub::kReplyReady, std::wstring(), 0);  // the hub's commands start the work
         ::SetTimer(hwnd_, kHubWatchTimer, kHubWatchPeriodMs, nullptr);
         return;

@@ -279,6 +279,8 @@ private:
     std::shared_ptr<StreamedDigest> archiveDigest_;
     // The main button was pressed while the self-update ran; the start follows the check's end.
     bool startAfterSelfUpdate_ = false;
+    // A worker has replied "ready": its start does not run again.
+    bool workerStarted_ = false;
     // Current period of the install progress timer.
     UINT installTimerPeriod_ = 0;
 

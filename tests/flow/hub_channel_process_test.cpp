@@ -196,6 +196,20 @@ TEST_F(HubChannel, RepliesThreeToCommandsThatDescribeNothingAndKeepsWaitingForCo
     EXPECT_FALSE(Has(log, L"Send report")) << "no error page";
 }
 
+// A command larger than any description is refused before it is copied, and outside text enters
+// the log only in a bounded excerpt: a sender cannot flood the log.
+TEST_F(HubChannel, OversizedCommandsAreRefusedAndLoggedInBrief) {
+    const std::wstring huge = File(L"huge.json", "{\"id\":\"" + std::string(1u << 20, 'x') + "\"}");
+    const std::wstring unparsable = File(L"unparsable.json", std::string(200u * 1024, '['));
+    EXPECT_EQ(RunHub(L"install \"@" + huge + L"\" install \"@" + unparsable + L"\""), -1) << "nothing was installed";
+    EXPECT_EQ(Sequence(RepliesIn(Record())), "1 3 3 2") << WideToUtf8(Record());
+    const std::wstring log = WorkerLog();
+    EXPECT_TRUE(Has(log, L"hub command 3 refused, its payload of 10485")) << WideToUtf8(log.substr(0, 4000));
+    EXPECT_TRUE(Has(log, L" bytes is larger than a command can be"));
+    EXPECT_TRUE(Has(log, L" ... (204800 characters)"));
+    EXPECT_LT(log.size(), 64u * 1024) << "the log holds excerpts, not the payloads";
+}
+
 TEST_F(HubChannel, RunsASecondProductSentWhileTheFirstDownloadsAfterTheFirst) {
     const std::string path = "/files/demo-suite/OrvaMusicStudio.zip";
     const int size = std::atoi(Configuration().Value("action_music_studio", "size").c_str());

@@ -410,8 +410,21 @@ TEST(WritePermission, InteractiveStartSaysSoAndSilentRunEnds) {
     // A silent run cannot ask for another folder: it ends as failed instead of waiting hidden.
     const RunResult run = RunSilent(copy, L"pt_start_permission", L"/installpath \"" + belowAFile + L"\"");
     EXPECT_EQ(run.exitCode, -1);
-    EXPECT_TRUE(Has(run.log, L"Install folder is not writable, the silent installation ends: " + OrvaAppsFolder()))
+    EXPECT_TRUE(Has(run.log, L"Install folder is not writable, the silent installation ends: " + belowAFile))
         << WideToUtf8(run.log);
+    EXPECT_FALSE(Has(run.log, L"OS Version:"));
+}
+
+// The folder an administrator names for a silent run is never swapped for the user's own, even
+// where that one could be written: the run ends as failed and installs nowhere.
+TEST(WritePermission, ASilentRunNeverInstallsBesideTheFolderItWasGiven) {
+    InstallerCopy copy(L"permission-named");
+    const std::wstring belowAFile = copy.folder().Write(L"a-file.txt", "x") + L"\\Orva";
+    const RunResult run = RunSilent(copy, L"pt_start_permission_named", L"/installpath \"" + belowAFile + L"\"");
+    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_TRUE(Has(run.log, L"Install folder is not writable, the silent installation ends: " + belowAFile))
+        << WideToUtf8(run.log);
+    EXPECT_FALSE(Has(run.log, L"Change to the new install folder")) << WideToUtf8(run.log);
     EXPECT_FALSE(Has(run.log, L"OS Version:"));
 }
 
