@@ -18,6 +18,7 @@
 #include "package/md5.h"
 #include "package/uninstall_registration.h"
 #include "res/resource.h"
+#include "telemetry/analytics_tracker.h"
 #include "telemetry/usage_statistics.h"
 #include "base/ui_strings.h"
 
@@ -81,7 +82,8 @@ void CMainDlg::BeginInstall() {
         Statistics().Event("installPrereq");
     } else {
         if (progressMode == kProgressIdle && LowerAscii(data.uninstallId) != L"orva common") ShowSuiteProgressCaptions();
-        Statistics().Event("installApp", WideToUtf8(data.Name));
+        // The package is a field of its own: glued onto the action it made a new action per package.
+        Statistics().Event("installApp", "&cd7=" + UrlEncode(WideToUtf8(data.Name)));
     }
     ReplyToHub(hub::kReplyInstallBegins, currentAction.id, 0);
     LogDebug(L"Install begin - %s", data.DisplayName.c_str());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/main_dlg_messages.h"
 #include "flow/main_window_fixture.h"
 #include "telemetry/analytics_tracker.h"
 
@@ -34,6 +35,26 @@ TEST_F(UsageEvents, WelcomePagesAreCountedAndTheWindowsEndStopsTheTracker) {
     ::DestroyWindow(dialog_.hwnd());
     EXPECT_TRUE(Tracker().stopped);
     Tracker().stopped = false;
+}
+
+// "installApp" is the event's action; the package goes in a field of its own, URL-encoded, never
+// glued onto the action ("ea=installAppOrva Hub.zip").
+TEST_F(UsageEvents, AnInstallStepNamesItsPackageInAFieldOfItsOwn) {
+    Tracker().stopped = false;
+    Action action = MakeAction(kActionInstallPackage);
+    action.install_data.Name = L"Orva Hub.zip";
+    action.install_data.DisplayName = L"Orva Hub";
+    action.install_data.InstallType = kInstallTypeZip;
+    action.install_data.Downloaded = true;
+    action.install_data.FilePath = L"C:\\missing\\Orva Hub.zip";
+    dialog_.actionList.push_back(action);
+    dialog_.Continue();
+    Drain();
+    ::SendMessageW(dialog_.hwnd(), WM_STEP_INSTALL, 0, 0);
+    const std::vector<std::string> hits = Tracker().Queued();
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.back(), Tracker().EventHit("installApp", "&cd7=" + UrlEncode("Orva Hub.zip")));
+    EXPECT_NE(hits.back().find("&ea=installApp&"), std::string::npos) << hits.back();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ std::string Mutator::Mutate(const std::string& input, const std::string& other, 
 
 void Mutator::MutateOnce(std::string& data, const std::string& other) {
     const size_t at = Below(data.size() + 1);
-    switch (Below(12)) {
+    switch (Below(13)) {
         case 0:  // flip one to eight bits
         case 1: {
             if (data.empty()) break;
@@ -100,6 +100,22 @@ void Mutator::MutateOnce(std::string& data, const std::string& other) {
             if (other.empty()) break;
             const size_t from = Below(other.size());
             data = data.substr(0, std::min(at, data.size())) + other.substr(from, 1 + Below(other.size() - from));
+            break;
+        }
+        case 11: {  // a path around the lengths where joins and Windows change their rules
+            const size_t lengths[] = {240 + Below(30), 300 + Below(200), 32700 + Below(200)};
+            const size_t length = lengths[Below(3)];
+            const char* const separators[] = {"\\", "/"};
+            std::string path = Below(2) == 0 ? "C:\\" : "";
+            while (path.size() < length) {
+                if (Below(8) == 0) {
+                    path += "..";
+                } else {
+                    path += std::string(1 + Below(60), static_cast<char>('a' + Below(26)));
+                }
+                path += separators[Below(2)];
+            }
+            data.insert(at, path);
             break;
         }
         default: {  // duplicate a range in place

@@ -1,6 +1,7 @@
 // Seeded mutations of real inputs for the parsers' fuzz driver: bit flips, truncations,
 // insertions of the format's structure tokens, huge repeats, NULs, invalid UTF-8 and UTF-16,
-// deep nesting and splices of two inputs. The same seed gives the same inputs.
+// deep nesting, paths around MAX_PATH and the extended-length limit, and splices of two inputs.
+// The same seed gives the same inputs.
 #pragma once
 
 #include <cstdint>
