@@ -10,6 +10,7 @@
 #include "base/installer_log.h"
 #include "base/text_utils.h"
 #include "base/unique_handle.h"
+#include "package/uninstall_registration.h"
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
 
@@ -153,6 +154,7 @@ TEST(Folders, LongPathsAreMadeWalkedAndRemoved) {
     EXPECT_TRUE(IsFolderWritable(deep));
     EXPECT_EQ(EntryCount(deep), 4) << "the probe takes nothing with it and goes";
     const std::wstring top = root / std::wstring(50, L'a');
+    EXPECT_EQ(FolderSize64(top), 20u) << "the uninstall entry's size walk reaches every file";
     EXPECT_EQ(DeleteTree(top), 1u);
     EXPECT_FALSE(PathExists(top));
     EXPECT_TRUE(FolderExists(root.path()));
