@@ -367,7 +367,9 @@ TEST(InteractiveLowSpace, SaysSoAndStaysOnTheWelcomePage) {
 
 // ---- the install folder ----------------------------------------------------------------------
 
-TEST(DefaultInstallFolder, UnwritableFolderFallsBackToOrvaApps) {
+// An interactive start whose folder cannot be written offers the user's own "OrvaApps" instead
+// (a silent run given a folder ends instead: WritePermission below).
+TEST(DefaultInstallFolder, UnwritableFolderFallsBackToOrvaAppsInAnInteractiveStart) {
     InstallerCopy copy(L"fallback");
     const std::wstring belowAFile = copy.folder().Write(L"a-file.txt", "x") + L"\\Orva";
     std::wstring missingDrive = L"?:\\Orva";
@@ -378,14 +380,11 @@ TEST(DefaultInstallFolder, UnwritableFolderFallsBackToOrvaApps) {
     const std::wstring fallback = OrvaAppsFolder();
 
     for (const std::wstring& installPath : {belowAFile, missingDrive}) {
-        const RunResult run = RunSilent(copy, L"pt_start_fallback", L"/installpath \"" + installPath + L"\"");
-        const std::wstring& log = run.log;
-        EXPECT_EQ(run.exitCode, -1) << "the broken configuration ends the run";
-        EXPECT_TRUE(Has(log, L"Error Install folder has no write permission: " + installPath)) << WideToUtf8(log);
-        EXPECT_TRUE(Has(log, L"Change to the new install folder: " + fallback)) << WideToUtf8(log);
-        // The fallback is the folder the start checks.
-        EXPECT_TRUE(Has(log, L"Install path :" + fallback + L" Partition size:")) << WideToUtf8(log);
-        EXPECT_TRUE(Has(log, L"Local ini file found Succ.")) << WideToUtf8(log);
+        InteractiveRun run(copy, L"pt_start_fallback", L"/installpath \"" + installPath + L"\"");
+        ASSERT_NE(run.window(), nullptr) << WideToUtf8(run.Log());
+        EXPECT_TRUE(run.WaitForLog(L"Error Install folder has no write permission: " + installPath))
+            << WideToUtf8(run.Log());
+        EXPECT_TRUE(run.WaitForLog(L"Change to the new install folder: " + fallback)) << WideToUtf8(run.Log());
     }
 }
 
