@@ -67,4 +67,7 @@ orva_small_drive_start "$build" "$win7_prefix" small-drive-win7
 . "$build/test-service/env.sh"
 
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Most suites wait on Wine processes, windows and the service rather than compute: twice as many
+# run at once as there are cores (measured on two cores: 412 s at -j 2, 337 s at -j 4, 357 s at
+# -j 6, where the resource lock chains set the pace).
+ctest --output-on-failure -j "$(( $(nproc) * 2 ))" "$@"
