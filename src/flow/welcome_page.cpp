@@ -172,6 +172,16 @@ void CMainDlg::ToggleSettingsArea(bool expand) {
     }
     if (expand == settingsExpanded) {
         ::SetDlgItemTextW(hwnd_, IDC_INSTALL_TO, TableText(IDS_INSTALL_TO).c_str());
+        if (expand) {
+            // Shown again (a language change): the area's texts in the new language, and the
+            // Customize button stays where the open area keeps it, hidden.
+            Show(hwnd_, IDC_CUSTOMIZE_BUTTON, false);
+            if (settingsButtonMode) {
+                ::SetDlgItemTextW(hwnd_, IDC_SETTINGS_BUTTON, LoadResourceText(IDS_INSTALLATION_SETTINGS).c_str());
+                ::SetDlgItemTextW(hwnd_, IDC_SETTINGS_HINT, TableText(IDS_INSTALLATION_SETTINGS_HINT).c_str());
+                LayOutWelcome();  // the widths follow the new texts
+            }
+        }
         Show(hwnd_, IDC_FREE_SPACE_TEXT, false);
         if (expand && IsFolderWritable(installFolder)) {
             RefreshFreeSpace();

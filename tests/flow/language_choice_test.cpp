@@ -86,6 +86,22 @@ TEST_F(LanguageChoiceTest, ChoosingALanguageRelabelsTheWelcomePageAndShowsItsAgr
     EXPECT_FALSE(dialog_.controls.mainText.wordWise);
 }
 
+// With the settings area open, a change relabels the area too ("Installation Settings" and its
+// hint), and the Customize button, which the open area replaces, stays hidden.
+TEST_F(LanguageChoiceTest, AChangeRelabelsTheOpenSettingsAreaAndKeepsCustomizeHidden) {
+    dialog_.settingsButtonMode = 1;
+    const int german = MatchLanguageRow(1031);
+    ASSERT_NE(LoadResourceText(IDS_INSTALLATION_SETTINGS, 1031), LoadResourceText(IDS_INSTALLATION_SETTINGS, 1033));
+    for (const int row : {kEnglishRow, german, kJapaneseRow}) {
+        Choose(row);
+        const LANGID language = RowLanguage(row);
+        EXPECT_EQ(Text(IDC_SETTINGS_BUTTON), LoadResourceText(IDS_INSTALLATION_SETTINGS, language)) << language;
+        EXPECT_EQ(Text(IDC_SETTINGS_HINT), TableText(IDS_INSTALLATION_SETTINGS_HINT)) << language;
+        EXPECT_EQ(::GetWindowLongW(::GetDlgItem(dialog_.hwnd(), IDC_CUSTOMIZE_BUTTON), GWL_STYLE) & WS_VISIBLE, 0)
+            << language;
+    }
+}
+
 TEST_F(LanguageChoiceTest, AChangeEnablesTheMainButtonOnlyWhenTheAgreementIsAccepted) {
     HWND button = ::GetDlgItem(dialog_.hwnd(), IDC_INSTALL_BUTTON);
     ::CheckDlgButton(dialog_.hwnd(), IDC_EULA_ACCEPT, BST_UNCHECKED);
