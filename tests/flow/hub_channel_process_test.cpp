@@ -19,6 +19,7 @@
 #include "support/scratch_folder.h"
 #include "support/test_process.h"
 #include "support/test_service.h"
+#include "support/window_driver.h"
 
 namespace orva {
 namespace {
@@ -250,27 +251,6 @@ TEST_F(HubChannel, DropsAProductWhoseDownloadFailsThreeTimesWithSevenAndInstalls
     EXPECT_TRUE(MusicStudioInstalled());
 }
 
-struct WindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK TakeWindowOfProcess(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// The first top-level window of the process.
-HWND WindowOfProcess(DWORD processId) {
-    WindowSearch search = {processId, nullptr};
-    ::EnumWindows(TakeWindowOfProcess, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // Windows tells the worker nothing about who sent a command: a foreign process can pass the hub's
 // own window as the sender. What such a command may cause is what the maker publishes, nothing
 // else: each of these is logged, answered with 3, and nothing is downloaded or run.
@@ -282,7 +262,7 @@ TEST_F(HubChannel, ACommandFromAnotherProcessCanCauseNoMoreThanTheMakerPublishes
     const std::wstring window = worker.substr(worker.find(L"window ") + 7);
     HWND workerWindow = reinterpret_cast<HWND>(static_cast<INT_PTR>(std::wcstoll(window.c_str(), nullptr, 10)));
     ASSERT_TRUE(::IsWindow(workerWindow));
-    HWND hubWindow = WindowOfProcess(hubProcess.id());
+    HWND hubWindow = WaitForWindow({hubProcess.id(), L"Orva Hub", L"", false}, 10000);
     ASSERT_TRUE(::IsWindow(hubWindow));
 
     const std::string studio = ProductDescription("action_music_studio");
