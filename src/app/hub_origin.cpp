@@ -28,12 +28,10 @@ std::optional<ULONGLONG> ProcessCreationTime(DWORD id) {
     return CreationTime(process.get());
 }
 
-std::wstring ProcessImage(DWORD id) {
-    UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
-    if (!process) return std::wstring();
+std::wstring ProcessImage(HANDLE process) {
     std::wstring image(32768, L'\0');
     DWORD length = static_cast<DWORD>(image.size());
-    if (!::QueryFullProcessImageNameW(process.get(), 0, &image[0], &length)) return std::wstring();
+    if (!::QueryFullProcessImageNameW(process, 0, &image[0], &length)) return std::wstring();
     image.resize(length);
     return image;
 }
@@ -92,11 +90,12 @@ std::wstring HubWindowDistrust(HWND hub, HubProcess& starter) {
         return L"the hub window does not belong to the process that started the installer (window process " +
                std::to_wstring(owner) + L", starter " + std::to_wstring(named->id) + L")";
     }
-    if (ProcessCreationTime(owner) != named->created) {
+    UniqueHandle hubProcess(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner));
+    if (!hubProcess || CreationTime(hubProcess.get()) != named->created) {
         return L"the process that started the installer is gone (process " + std::to_wstring(owner) +
                L" is another one now)";
     }
-    const std::wstring image = ProcessImage(owner);
+    const std::wstring image = ProcessImage(hubProcess.get());
     if (!IsProtectedProgram(image)) {
         return L"the hub's program lies in a folder that a standard user can write: " + image;
     }

@@ -1,7 +1,6 @@
 #include "flow/channel_limits.h"
 
 #include <windows.h>
-#include <shlobj.h>
 #include <wininet.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "base/settings.h"
 #include "base/text_utils.h"
 #include "net/redirect_target.h"
+#include "package/suite_app_closing.h"
 #include "package/uninstall_registration.h"
 
 namespace orva {
@@ -47,10 +47,7 @@ ChannelLimits CurrentChannelLimits() {
     if (SplitUrl(ServiceOrigin(), service) && !service.host.empty()) limits.packageHosts.push_back(LowerAscii(service.host));
     for (const std::wstring& host : AdministratorPackageHosts()) limits.packageHosts.push_back(host);
 
-    wchar_t native[MAX_PATH] = {};
-    const DWORD length = ::GetEnvironmentVariableW(L"ProgramW6432", native, MAX_PATH);
-    limits.folderRoots = {ShellFolderPath(CSIDL_PROGRAM_FILES), ShellFolderPath(CSIDL_PROGRAM_FILESX86)};
-    if (length > 0 && length < MAX_PATH) limits.folderRoots.push_back(native);
+    limits.folderRoots = ProgramFilesFolders();
     const std::wstring suite = GetInstallLocation(kSuiteUninstallId);
     // The suite's folder counts only where a folder of its own could be: never a drive root.
     if (!suite.empty() && !SplitParentLeaf(suite).second.empty()) limits.folderRoots.push_back(suite);

@@ -37,9 +37,11 @@ Action ErrorPageAction() {
     return action;
 }
 
-// MD5 texts are compared without regard to letter case: a digest written in upper case in the
-// configuration names the same bytes.
-bool SameMd5(const std::wstring& a, const std::wstring& b) { return !a.empty() && LowerAscii(a) == LowerAscii(b); }
+bool CachedCopyExists(const std::wstring& path) {
+    return UniqueFile(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr))
+        .valid();
+}
 
 }  // namespace
 
@@ -118,16 +120,6 @@ void CMainDlg::OnDownloadIniStep() {
     transferId = StartTransfer(target, currentAction.download_data.URL, FILE_SHARE_WRITE);
     LogDebug(L"Download begin - ini: %s.\r\n", currentAction.download_data.URL.c_str());
 }
-
-namespace {
-
-bool CachedCopyExists(const std::wstring& path) {
-    return UniqueFile(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr))
-        .valid();
-}
-
-}  // namespace
 
 void CMainDlg::OnDownloadStep() {
     TakeCurrentAction();

@@ -63,7 +63,7 @@ void CMainDlg::OnInstallStep() {
 void CMainDlg::OnStandInDigest(std::unique_ptr<CMd5> digest) {
     const InstallData& data = currentAction.install_data;
     const std::wstring text = digest ? digest->Peek() : std::wstring();
-    if (!text.empty() && LowerAscii(text) == LowerAscii(data.Md5)) {
+    if (SameMd5(text, data.Md5)) {
         BeginInstall();
         return;
     }

@@ -36,6 +36,9 @@ void AllowCopyDataFromLowerIntegrity(HWND hwnd) {
     if (change != nullptr) change(hwnd, WM_COPYDATA, 1 /* MSGFLT_ALLOW */, nullptr);
 }
 
+// The digest a StartFileDigest thread posted: the window owns it from here on.
+std::unique_ptr<CMd5> TakeDigest(LPARAM lParam) { return std::unique_ptr<CMd5>(reinterpret_cast<CMd5*>(lParam)); }
+
 }  // namespace
 
 int& ExitOverride() {
@@ -93,9 +96,9 @@ INT_PTR CMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_STEP_DOWNLOAD_INI: OnDownloadIniStep(); return TRUE;
         case WM_STEP_DOWNLOAD: OnDownloadStep(); return TRUE;
         case WM_DOWNLOAD_SUCCEEDED: OnDownloadSucceeded(); return TRUE;
-        case WM_CACHED_DIGEST: OnCachedDigest(std::unique_ptr<CMd5>(reinterpret_cast<CMd5*>(lParam))); return TRUE;
-        case WM_DOWNLOAD_DIGEST: OnDownloadDigest(std::unique_ptr<CMd5>(reinterpret_cast<CMd5*>(lParam))); return TRUE;
-        case WM_STANDIN_DIGEST: OnStandInDigest(std::unique_ptr<CMd5>(reinterpret_cast<CMd5*>(lParam))); return TRUE;
+        case WM_CACHED_DIGEST: OnCachedDigest(TakeDigest(lParam)); return TRUE;
+        case WM_DOWNLOAD_DIGEST: OnDownloadDigest(TakeDigest(lParam)); return TRUE;
+        case WM_STANDIN_DIGEST: OnStandInDigest(TakeDigest(lParam)); return TRUE;
         case WM_DOWNLOAD_FAILED: OnDownloadFailed(static_cast<int>(wParam)); return TRUE;
         case WM_INI_DOWNLOAD_FAILED: OnIniDownloadFailed(static_cast<int>(wParam)); return TRUE;
 

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "base/file_utils.h"
+#include "base/text_utils.h"
 #include "base/unique_handle.h"
 
 namespace orva {
@@ -226,6 +227,8 @@ std::wstring CMd5::Md5Result() {
     }
     return result_;
 }
+
+bool SameMd5(const std::wstring& a, const std::wstring& b) { return !a.empty() && LowerAscii(a) == LowerAscii(b); }
 
 std::wstring Md5OfFile(const std::wstring& path) {
     CMd5 md5;

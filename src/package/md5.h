@@ -56,4 +56,8 @@ std::wstring Md5OfFile(const std::wstring& path);
 bool StartFileDigest(HWND window, UINT message, const std::wstring& path);
 std::wstring Md5OfText(const std::string& text);
 
+// MD5 texts are compared without regard to letter case: a digest written in upper case in the
+// configuration names the same bytes. An empty digest matches nothing.
+bool SameMd5(const std::wstring& a, const std::wstring& b);
+
 }  // namespace orva

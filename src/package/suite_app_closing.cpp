@@ -87,12 +87,16 @@ std::wstring StopSwitchFor(const std::wstring& modulePath, const std::wstring& b
     return libraryHost ? L" /stopMediaServer" : L" /stop";
 }
 
-bool IsBelowProgramFiles(const std::wstring& path) {
+std::vector<std::wstring> ProgramFilesFolders() {
     wchar_t native[MAX_PATH] = {};
     const DWORD length = ::GetEnvironmentVariableW(L"ProgramW6432", native, MAX_PATH);
     std::vector<std::wstring> roots = {ShellFolderPath(CSIDL_PROGRAM_FILES), ShellFolderPath(CSIDL_PROGRAM_FILESX86)};
     if (length > 0 && length < MAX_PATH) roots.push_back(native);
-    for (const std::wstring& root : roots) {
+    return roots;
+}
+
+bool IsBelowProgramFiles(const std::wstring& path) {
+    for (const std::wstring& root : ProgramFilesFolders()) {
         if (IsPlainPathBelow(path, root)) return true;
     }
     return false;

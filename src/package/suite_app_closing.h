@@ -21,6 +21,10 @@ namespace orva {
 // module's "major.minor.build.revision" (empty: not asked).
 std::wstring StopSwitchFor(const std::wstring& modulePath, const std::wstring& baseName, const std::wstring& versionText);
 
+// The Program Files folders: the current one, the 32-bit one and, on 64-bit Windows, the native
+// one ("ProgramW6432").
+std::vector<std::wstring> ProgramFilesFolders();
+
 // True for a file below one of the Program Files folders (no "." or ".." component on the way):
 // only such programs are started by the stop pass, since a name and a company text can be
 // forged by any process.
