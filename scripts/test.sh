@@ -70,4 +70,4 @@ cd "$build"
 # Most suites wait on Wine processes, windows and the service rather than compute: twice as many
 # run at once as there are cores (measured on two cores: 412 s at -j 2, 337 s at -j 4, 357 s at
 # -j 6, where the resource lock chains set the pace).
-ctest --output-on-failure -j "$(( $(nproc) * 2 ))" "$@"
+ctest --output-on-failure -j "$(( $(nproc) * 2 ))" --resource-spec-file "$build/test-resources.json" "$@"
