@@ -138,6 +138,11 @@ void CCustomImageCheckCtrlT::PaintLabel(HDC dc, const RECT& client, const std::w
                 textFormat | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
 }
 
+AccessibleKind CCustomImageCheckCtrlT::Accessible() const {
+    if (!labelMode) return {ROLE_SYSTEM_CHECKBUTTON, false};
+    return {textColour == kLinkBlue || logLink ? ROLE_SYSTEM_LINK : ROLE_SYSTEM_STATICTEXT, false};
+}
+
 void CCustomImageCheckCtrlT::Paint(HDC dc, const RECT& client) {
     ::SelectObject(dc, CaptionFont());
     const PngImage* image = labelMode || !hasImages_ ? nullptr : &SharedImage(kImageIds[current_]);

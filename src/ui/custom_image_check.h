@@ -49,6 +49,8 @@ public:
 protected:
     bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void Paint(HDC dc, const RECT& client) override;
+    // A check box; in label mode a link when it is drawn blue or opens the log, else plain text.
+    AccessibleKind Accessible() const override;
     void OnHover(bool over) override;
     void OnRelease(bool inside) override;
 

@@ -18,6 +18,7 @@ int ProgressFillWidth(int width, int position, int lower, int upper);
 class CCustomProgressBarCtrlT : public CSubclassedControl {
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    AccessibleKind Accessible() const override { return {ROLE_SYSTEM_PROGRESSBAR, false}; }
 
 private:
     void Paint(HDC dc);

@@ -370,4 +370,9 @@ LRESULT CHyperLink::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CHyperLink::OnFinalMessage() { tooltip_ = nullptr; }
 
+AccessibleKind CHyperLink::Accessible() const {
+    const bool plainText = (linkStyle & kLinkTags) != 0 && !SplitLinkLabel(label_).hasLink;
+    return {plainText ? ROLE_SYSTEM_STATICTEXT : ROLE_SYSTEM_LINK, false};
+}
+
 }  // namespace orva

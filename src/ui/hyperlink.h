@@ -65,6 +65,8 @@ public:
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage() override;
+    // A link; a text with tags but without a link in it is plain text.
+    AccessibleKind Accessible() const override;
 
 private:
     void Initialise();

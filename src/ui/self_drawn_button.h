@@ -22,6 +22,8 @@ protected:
     explicit CSelfDrawnButton(DWORD hoverMs) : hoverMs_(hoverMs) {}
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A push button whose caption DrawCaption draws (mnemonic marks honoured).
+    AccessibleKind Accessible() const override { return {ROLE_SYSTEM_PUSHBUTTON, true}; }
     virtual void Paint(HDC dc, const RECT& client) = 0;
     virtual void OnHover(bool /*over*/) {}
     virtual void OnPress() {}

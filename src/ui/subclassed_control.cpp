@@ -53,6 +53,10 @@ LRESULT CALLBACK CSubclassedControl::SubclassProc(HWND, UINT message, WPARAM wPa
         self->OnFinalMessage();
         return result;
     }
+    if (message == WM_GETOBJECT) {
+        const LRESULT answer = AnswerAccessibleObject(self->hwnd_, wParam, lParam, self->Accessible());
+        if (answer != 0) return answer;
+    }
     return self->HandleMessage(message, wParam, lParam);
 }
 

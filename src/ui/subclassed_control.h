@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/unique_handle.h"
+#include "ui/control_accessible.h"
 
 namespace orva {
 
@@ -29,6 +30,9 @@ protected:
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // Called after the window's last message (WM_NCDESTROY), once the object is detached.
     virtual void OnFinalMessage() {}
+    // What the control tells a screen reader it is; a role of 0 leaves the window's standard
+    // accessible object as it is.
+    virtual AccessibleKind Accessible() const { return {}; }
     LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void Invalidate() const;

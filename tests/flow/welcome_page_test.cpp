@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "base/com_scope.h"
 #include "base/file_utils.h"
 #include "flow/main_window_fixture.h"
 #include "res/resource.h"
+#include "support/accessible_query.h"
 #include "support/window_capture.h"
 #include "support/window_driver.h"
 
@@ -73,6 +75,31 @@ TEST_F(WelcomePages, LeavingTheInstallWelcomePageGivesTheSettingsHeightBack) {
     dialog_.ResetPages();
     EXPECT_EQ(WindowHeight(), expanded);
     EXPECT_TRUE(Visible(IDC_BROWSE_FOLDER));
+}
+
+// Through oleacc, as a screen reader asks: Install Now is a push button that is unavailable until
+// the licence box, a check box, is ticked by a click.
+TEST_F(WelcomePages, AScreenReaderHearsInstallNowAsAButtonAndTheLicenceBoxAsACheckBox) {
+    ComScope com;
+    ASSERT_EQ(dialog_.pages.state().page, PageId::InstallWelcome);
+    HWND box = Item(IDC_EULA_ACCEPT);
+    test::Heard install = test::Ask(Item(IDC_INSTALL_BUTTON));
+    test::Heard licence = test::Ask(box);
+    EXPECT_EQ(install.name, L"Install Now");
+    EXPECT_EQ(install.role, ROLE_SYSTEM_PUSHBUTTON);
+    EXPECT_EQ(install.state & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
+    EXPECT_EQ(licence.name, test::WindowText(box));
+    EXPECT_NE(licence.name.find(L"license agreement"), std::wstring::npos) << licence.name;
+    EXPECT_EQ(licence.role, ROLE_SYSTEM_CHECKBUTTON);
+    EXPECT_EQ(licence.state & (STATE_SYSTEM_CHECKED | STATE_SYSTEM_UNAVAILABLE), 0);
+
+    ::SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Drain();
+    install = test::Ask(Item(IDC_INSTALL_BUTTON));
+    licence = test::Ask(box);
+    EXPECT_EQ(licence.state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
+    EXPECT_EQ(install.state & STATE_SYSTEM_UNAVAILABLE, 0);
 }
 
 TEST_F(WelcomePages, UpdateAndUninstallPagesArePicturedForReview) {
