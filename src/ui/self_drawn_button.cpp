@@ -23,6 +23,15 @@ void CSelfDrawnButton::PaintWith(HDC dc) {
     const int saved = ::SaveDC(dc);
     Paint(dc, client);
     ::RestoreDC(dc, saved);
+    // The keyboard focus, once the keyboard has been used in the window (the dialog manager
+    // clears UISF_HIDEFOCUS at the first Tab or arrow key).
+    if (::GetFocus() == hwnd() && (::SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0) {
+        RECT focus = client;
+        ::InflateRect(&focus, -2, -2);
+        ::SetTextColor(dc, 0x000000);
+        ::SetBkColor(dc, 0xFFFFFF);
+        ::DrawFocusRect(dc, &focus);
+    }
 }
 
 void CSelfDrawnButton::DrawCaption(HDC dc, RECT area, COLORREF colour, UINT format) {
@@ -52,7 +61,8 @@ LRESULT CSelfDrawnButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
         case WM_ENABLE:
         case WM_SETTEXT:
         case WM_SETFOCUS:
-        case WM_KILLFOCUS: {
+        case WM_KILLFOCUS:
+        case WM_UPDATEUISTATE: {
             const LRESULT result = DefaultMessage(message, wParam, lParam);
             Invalidate();
             return result;

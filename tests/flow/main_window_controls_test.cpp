@@ -1,9 +1,14 @@
 // The main window's children are the self-drawn controls: the error page's link span is a link,
 // the check boxes answer like check boxes, the buttons stay self-drawn. The window is shown on
-// Xvfb once and saved as build/screenshots/main_window_error.png.
+// Xvfb once and saved as build/screenshots/main_window_error.png. The keyboard reaches and
+// presses them as the dialog manager lets it.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "flow/main_window_fixture.h"
 #include "res/resource.h"
@@ -44,6 +49,107 @@ TEST_F(MainWindowControls, TheErrorPageShowsItsFaqSpanAsALinkAndTheWindowKeepsWo
     Drain();
     EXPECT_TRUE(test::SavePng(test::CaptureWindow(dialog_.hwnd()), test::ScreenshotPath(L"main_window_error")));
     ::ShowWindow(dialog_.hwnd(), SW_HIDE);
+}
+
+// The welcome page by keyboard, with real key input to the shown window and the dialog manager
+// in the message loop as the installer's own loop has it. What the keys make the window do is
+// recorded from its WM_COMMAND messages, which do not reach the installer here.
+class KeyboardUse : public test::MainWindowFixture {
+protected:
+    void SetUp() override {
+        test::MainWindowFixture::SetUp();
+        ASSERT_TRUE(::SetWindowSubclass(dialog_.hwnd(), RecordCommands, 1, reinterpret_cast<DWORD_PTR>(&commands_)));
+        ::ShowWindow(dialog_.hwnd(), SW_SHOW);
+        ::SetForegroundWindow(dialog_.hwnd());
+        Pump();
+    }
+    void TearDown() override {
+        ::RemoveWindowSubclass(dialog_.hwnd(), RecordCommands, 1);
+        test::MainWindowFixture::TearDown();
+    }
+
+    static LRESULT CALLBACK RecordCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR data) {
+        if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL ||
+                                      LOWORD(wParam) == IDC_INSTALL_BUTTON)) {
+            reinterpret_cast<std::vector<int>*>(data)->push_back(LOWORD(wParam));
+            return 0;
+        }
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    // Dispatches what is queued as the installer's loop does: the dialog manager sees it first.
+    void Pump() {
+        const DWORD started = ::GetTickCount();
+        MSG msg;
+        while (::GetTickCount() - started < 150) {
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.hwnd == dialog_.hwnd() && test::IsStepMessage(msg.message)) continue;
+                if (::IsDialogMessageW(dialog_.hwnd(), &msg)) continue;
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+            ::Sleep(10);
+        }
+    }
+    void Press(WORD key) {
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_KEYBOARD;
+        input[0].ki.wVk = input[1].ki.wVk = key;
+        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(2, input, sizeof(INPUT));
+        Pump();
+    }
+    int FocusedId() const {
+        HWND focus = ::GetFocus();
+        return focus != nullptr && ::GetParent(focus) == dialog_.hwnd() ? ::GetDlgCtrlID(focus) : 0;
+    }
+    HWND Item(int id) const { return ::GetDlgItem(dialog_.hwnd(), id); }
+
+    std::vector<int> commands_;
+};
+
+TEST_F(KeyboardUse, TabReachesEveryControlSpaceTicksTheLicenceAndEnterPressesInstallNowOnlyWhenEnabled) {
+    ASSERT_EQ(::GetForegroundWindow(), dialog_.hwnd());
+    // One round of Tab: every enabled control of the page once, Install Now not while disabled.
+    std::vector<int> round;
+    for (int press = 0; press < 40; ++press) {
+        Press(VK_TAB);
+        const int id = FocusedId();
+        if (!round.empty() && id == round.front()) break;
+        round.push_back(id);
+    }
+    auto reached = [&round](int id) { return std::find(round.begin(), round.end(), id) != round.end(); };
+    for (int id : {IDC_EULA_ACCEPT, IDC_BROWSE_FOLDER, IDC_STATISTICS_OPT_IN}) EXPECT_TRUE(reached(id)) << id;
+    EXPECT_FALSE(reached(IDC_INSTALL_BUTTON)) << "disabled until the licence is accepted";
+    EXPECT_FALSE(reached(0)) << "the focus never leaves the page's controls";
+
+    // Enter while Install Now is disabled presses nothing that starts the installation.
+    Press(VK_RETURN);
+    EXPECT_TRUE(std::find(commands_.begin(), commands_.end(), IDC_INSTALL_BUTTON) == commands_.end());
+
+    // The licence box by keyboard: it shows that it has the focus, and Space ticks it.
+    while (FocusedId() != IDC_EULA_ACCEPT && round.size() < 80) {
+        Press(VK_TAB);
+        round.push_back(FocusedId());
+    }
+    ASSERT_EQ(FocusedId(), IDC_EULA_ACCEPT);
+    const test::Pixels focused = test::PrintClient(Item(IDC_EULA_ACCEPT));
+    ::SetFocus(Item(IDC_BROWSE_FOLDER));
+    Pump();
+    EXPECT_NE(test::PrintClient(Item(IDC_EULA_ACCEPT)).data, focused.data) << "a focus mark";
+    ::SetFocus(Item(IDC_EULA_ACCEPT));
+    Pump();
+    Press(VK_SPACE);
+    EXPECT_EQ(::IsDlgButtonChecked(dialog_.hwnd(), IDC_EULA_ACCEPT), static_cast<UINT>(BST_CHECKED));
+    EXPECT_TRUE(::IsWindowEnabled(Item(IDC_INSTALL_BUTTON)));
+
+    commands_.clear();
+    Press(VK_RETURN);
+    EXPECT_EQ(commands_, std::vector<int>{IDC_INSTALL_BUTTON}) << "Enter presses the default button";
+    commands_.clear();
+    Press(VK_ESCAPE);
+    EXPECT_EQ(commands_, std::vector<int>{IDCANCEL}) << "Esc, which the window handles as its close box";
 }
 
 }  // namespace
