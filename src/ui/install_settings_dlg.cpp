@@ -9,6 +9,7 @@
 #include "ui/image_ids.h"
 #include "ui/popup_dialog.h"
 #include "ui/segoe_font.h"
+#include "ui/text_fit.h"
 
 namespace orva {
 
@@ -42,7 +43,6 @@ void CInstallSettingsDlg::SetControlFont(int id, UniqueGdiObject& font, int poin
 }
 
 void CInstallSettingsDlg::OnInitDialog() {
-    CenterOverOwner(hwnd_);
     HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ORVA_INSTALLER));
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
@@ -69,6 +69,14 @@ void CInstallSettingsDlg::OnInitDialog() {
     SetControlFont(IDC_CUSTOM_INSTALLATION, choiceFont_, 10, FW_BOLD);
     SetControlFont(IDC_HUB_REQUIRED_NOTE, noteFont_, 8, FW_NORMAL);
 
+    // The descriptions take as many lines as their language needs; the header keeps the height
+    // of the template and the rule its distance above the bottom.
+    RECT client = {};
+    ::GetClientRect(hwnd_, &client);
+    templateHeight_ = client.bottom;
+    GrowTextsToFit(hwnd_, {IDC_FULL_INSTALLATION_TEXT, IDC_CUSTOM_INSTALLATION_TEXT, IDC_HUB_REQUIRED_NOTE});
+    CenterOverOwner(hwnd_);
+
     if (custom_) {
         CheckRadio(IDC_CUSTOM_INSTALLATION);
         ::InvalidateRect(list_.hwnd(), nullptr, TRUE);
@@ -93,7 +101,7 @@ void CInstallSettingsDlg::OnPaint() {
     RECT client = {};
     ::GetClientRect(hwnd_, &client);
     const int width = client.right, height = client.bottom;
-    const int headerHeight = height / 5;
+    const int headerHeight = templateHeight_ / 5;
     header_.Draw(dc, 0, 0, width, headerHeight);
 
     const int x = ::MulDiv(15, ScreenDpi(LOGPIXELSX), 96);
@@ -104,7 +112,7 @@ void CInstallSettingsDlg::OnPaint() {
     ::SetBkMode(dc, TRANSPARENT);
     ::TextOutW(dc, x, headerHeight / 3, title.c_str(), static_cast<int>(title.size()));
 
-    const int y = static_cast<int>(0.85 * height);
+    const int y = height - static_cast<int>(0.15 * templateHeight_);
     UniqueGdiObject pen(::CreatePen(PS_SOLID, 1, kRuleColour));
     ::SelectObject(dc, pen.get());
     ::MoveToEx(dc, x, y, nullptr);

@@ -46,6 +46,7 @@ private:
     bool custom_;
     InstallSettingsChoice choice_;
     HWND hwnd_ = nullptr;
+    int templateHeight_ = 0;  // the client height before the texts grew
     CSubSettingsDlg list_;
     CCustomButtonCtrlT okButton_;
     PngImage header_;
