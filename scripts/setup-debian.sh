@@ -15,6 +15,8 @@ host_packages=(
   libz-mingw-w64-dev nlohmann-json3-dev googletest
   wine wine64 xvfb xauth wixl
   python3 python3-cryptography openssl bc
+  # Authenticode signing of the installer (and of the self-update tests' programs).
+  osslsigncode
   7zip zip unzip locales
   # Fonts with Chinese, Japanese, Korean and Thai glyphs for the installer's windows under Wine.
   fonts-wqy-zenhei fonts-thai-tlwg-ttf
