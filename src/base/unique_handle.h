@@ -198,4 +198,31 @@ using UniqueBCryptAlgorithm = UniqueResource<BCryptAlgorithmTraits>;
 using UniqueBCryptKey = UniqueResource<BCryptKeyTraits>;
 using UniqueBCryptHash = UniqueResource<BCryptHashTraits>;
 
+// CryptoAPI objects of a signature check: a certificate store, a cryptographic message and a
+// certificate context. The Close functions live in src/package/crypt_handle.cpp.
+struct CertStoreTraits {
+    using Type = HCERTSTORE;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool IsValid(Type h) noexcept { return h != nullptr; }
+    static void Close(Type h) noexcept;
+};
+
+struct CryptMsgTraits {
+    using Type = HCRYPTMSG;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool IsValid(Type h) noexcept { return h != nullptr; }
+    static void Close(Type h) noexcept;
+};
+
+struct CertContextTraits {
+    using Type = PCCERT_CONTEXT;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool IsValid(Type h) noexcept { return h != nullptr; }
+    static void Close(Type h) noexcept;
+};
+
+using UniqueCertStore = UniqueResource<CertStoreTraits>;
+using UniqueCryptMsg = UniqueResource<CryptMsgTraits>;
+using UniqueCertContext = UniqueResource<CertContextTraits>;
+
 }  // namespace orva
