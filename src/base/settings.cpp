@@ -11,12 +11,21 @@
 
 namespace orva {
 
-bool LanguageChoiceSwitchedOn() {
+namespace {
+
+// True when the administrator's DWORD `name` is there and not 0.
+bool MachineSwitchOn(const wchar_t* name) {
     UniqueHKey key;
     if (OpenMachineKey32(kSettingsKey, KEY_READ, key) != ERROR_SUCCESS) return false;
     DWORD value = 0;
-    return ReadRegistryDword(key.get(), kSelectLanguageValue, value) == ERROR_SUCCESS && value != 0;
+    return ReadRegistryDword(key.get(), name, value) == ERROR_SUCCESS && value != 0;
 }
+
+}  // namespace
+
+bool LanguageChoiceSwitchedOn() { return MachineSwitchOn(kSelectLanguageValue); }
+
+bool UnsignedUpdatesAllowed() { return MachineSwitchOn(kAllowUnsignedUpdatesValue); }
 
 TransferLimits CurrentTransferLimits() {
     TransferLimits limits;

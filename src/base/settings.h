@@ -22,6 +22,9 @@ constexpr wchar_t kTicketOriginValue[] = L"TicketOrigin";
 constexpr wchar_t kPackageHostsValue[] = L"PackageHosts";
 // A DWORD beside it: not 0 switches the language choice of the welcome page on.
 constexpr wchar_t kSelectLanguageValue[] = L"SelectLanguage";
+// A DWORD beside it: not 0 lets an installer that is not signed itself (a developer's build)
+// take a self-update without the publisher check that a signed installer makes.
+constexpr wchar_t kAllowUnsignedUpdatesValue[] = L"AllowUnsignedUpdates";
 
 struct InstallerSettings {
     // The maker's web service: configuration, self-update, general settings, outcome report.
@@ -96,6 +99,10 @@ std::vector<std::wstring> AdministratorPackageHosts();
 
 // True when the administrator's value "SelectLanguage" is a DWORD other than 0 (read each call).
 bool LanguageChoiceSwitchedOn();
+
+// True when the administrator's value "AllowUnsignedUpdates" is a DWORD other than 0 (read each
+// call).
+bool UnsignedUpdatesAllowed();
 
 // Reads the administrator's overrides into the settings (used once by Settings()).
 void ApplyAdministratorOverrides(InstallerSettings& settings);

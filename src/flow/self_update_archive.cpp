@@ -6,6 +6,7 @@
 #include "base/installer_log.h"
 #include "base/text_utils.h"
 #include "base/version_utils.h"
+#include "flow/self_update_signature.h"
 #include "package/md5.h"
 #include "package/sevenzip_extract.h"
 #include "package/sha256.h"
@@ -87,6 +88,8 @@ std::wstring UnpackSelfUpdate(const std::wstring& workFolder, const SelfUpdateOf
         LogError(L"self-update archive refused, it holds no %s: %s", kNewInstallerName, archive.c_str());
         return std::wstring();
     }
+    // Its signature is checked before anything else reads or runs it.
+    if (!CheckUpdateSignature(GetExePath(), exe)) return std::wstring();
     if (!IsOfferedInstaller(exe, offer)) {
         LogError(L"self-update archive refused, %s has version \"%s\" instead of the offered %s", exe.c_str(),
                  GetFileVersionString(exe).c_str(), offer.version.c_str());

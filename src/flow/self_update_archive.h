@@ -30,7 +30,8 @@ bool ArchiveMatchesOffer(const std::wstring& archive, const SelfUpdateOffer& off
 bool IsOfferedInstaller(const std::wstring& exe, const SelfUpdateOffer& offer);
 
 // Verifies the archive, empties the extraction folder, extracts "OrvaInstaller.exe" with the zip
-// reader (the 7-Zip library when that finds nothing) and checks the extracted program's version.
+// reader (the 7-Zip library when that finds nothing) and checks the extracted program's signature
+// against the running installer's publisher (self_update_signature.h) and its version.
 // The program's path, or empty text when any of it failed (logged).
 std::wstring UnpackSelfUpdate(const std::wstring& workFolder, const SelfUpdateOffer& offer,
                               const ArchiveDigests& known = ArchiveDigests());
