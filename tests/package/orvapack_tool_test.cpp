@@ -138,5 +138,53 @@ TEST(Orvapack, PlanPrintsTheActionsOfAnInstallerConfiguration) {
     EXPECT_EQ(test::RunOrvapack(L"plan \"" + (folder / L"missing.ini") + L"\"", &output), 1);
 }
 
+// The line of the output that starts with `label`, without it; empty text when there is none.
+std::string LineAfter(const std::string& output, const std::string& label) {
+    const size_t at = output.find("\n" + label);
+    if (at == std::string::npos) return std::string();
+    const size_t start = at + 1 + label.size();
+    std::string line = output.substr(start, output.find('\n', start) - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// The build signs the installer and the relaunch probe's forms (tests/CMakeLists.txt).
+TEST(Orvapack, VerifyPrintsWhetherTheSignatureIsIntactAndWhoSigned) {
+    std::string output;
+    ASSERT_EQ(test::RunOrvapack(L"verify \"" + test::BuildPathFromEnv("ORVA_INSTALLER_EXE") + L"\"", &output), 0)
+        << output;
+    EXPECT_EQ(LineAfter(output, "signature: "), "intact") << output;
+    const std::string installerKey = LineAfter(output, "publisher key SHA-256: ");
+    ASSERT_EQ(installerKey.size(), 64u) << output;
+
+    const std::wstring probes = test::BuildPathFromEnv("ORVA_SIGNATURE_FIXTURES");
+    ASSERT_FALSE(probes.empty()) << "ORVA_SIGNATURE_FIXTURES names no folder";
+    const struct {
+        const wchar_t* file;
+        int exitCode;
+        const char* signature;
+        const char* signer;    // null: no signer line
+        bool installersKey;
+    } cases[] = {
+        {L"same-publisher.exe", 0, "intact", "", true},
+        {L"other-publisher.exe", 0, "intact", "Orva Other Test Publisher", false},
+        {L"unsigned.exe", 1, "not signed", nullptr, false},
+        {L"changed-byte.exe", 1, "changed after signing (TRUST_E_BAD_DIGEST)", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.file));
+        EXPECT_EQ(test::RunOrvapack(L"verify \"" + probes + L"\\" + c.file + L"\"", &output), c.exitCode) << output;
+        EXPECT_EQ(LineAfter(output, "signature: "), c.signature) << output;
+        if (c.signer == nullptr) {
+            EXPECT_EQ(output.find("signer: "), std::string::npos) << output;
+            continue;
+        }
+        if (*c.signer != '\0') EXPECT_EQ(LineAfter(output, "signer: "), c.signer) << output;
+        EXPECT_EQ(LineAfter(output, "publisher key SHA-256: ") == installerKey, c.installersKey) << output;
+    }
+    EXPECT_EQ(test::RunOrvapack(L"verify \"" + probes + L"\\missing.exe\"", &output), 1);
+    EXPECT_EQ(test::RunOrvapack(L"verify", &output), 2);
+}
+
 }  // namespace
 }  // namespace orva

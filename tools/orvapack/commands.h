@@ -17,6 +17,7 @@ int EncryptCommand(const Arguments& arguments);
 int DecryptCommand(const Arguments& arguments);
 int CheckCommand(const Arguments& arguments);
 int PlanCommand(const Arguments& arguments);
+int VerifyCommand(const Arguments& arguments);
 
 // The document of a file: "orvapack.bin" (by name, as the installer decides) is decrypted, any
 // other file is read as UTF-8 JSON. False with a message on stderr when it cannot be read.

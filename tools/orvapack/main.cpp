@@ -1,5 +1,5 @@
-// orvapack: makes and checks package configuration files with the installer's own key, and shows
-// the plan an installer configuration file gives on this machine.
+// orvapack: makes and checks package configuration files with the installer's own key, shows
+// the plan an installer configuration file gives on this machine, and a program's signature.
 #include <windows.h>
 
 #include "commands.h"
@@ -22,6 +22,9 @@ constexpr wchar_t kUsage[] =
     L"  orvapack plan <OrvaInstaller.ini> [/os <name>] [/32 | /64]\n"
     L"      Prints the action list the installer configuration file gives on this machine\n"
     L"      (or for the given Windows version name and bitness).\n"
+    L"  orvapack verify <file>\n"
+    L"      Prints whether the program's Authenticode signature is intact, its signer and the SHA-256\n"
+    L"      of the signer's public key, which a self-update must share with the running installer.\n"
     L"\n"
     L"Exit codes: 0 done, 1 failed or problems found, 2 wrong arguments.\n";
 
@@ -38,6 +41,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"decrypt") return orvapack::DecryptCommand(arguments);
     if (command == L"check") return orvapack::CheckCommand(arguments);
     if (command == L"plan") return orvapack::PlanCommand(arguments);
+    if (command == L"verify") return orvapack::VerifyCommand(arguments);
     if (command == L"help" || command == L"/?" || command == L"--help") {
         orvapack::Out(kUsage);
         return orvapack::kDone;
