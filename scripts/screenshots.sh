@@ -68,7 +68,8 @@ orva_test_service_start "$build"
 export ORVA_SCREENSHOT_DIR="$out"
 # The environment that CTest gives the process test binaries.
 export ORVA_INSTALLER_EXE="$build/OrvaInstaller.exe" ORVA_SOURCE_DIR="$root" ORVA_BINARY_DIR="$build"
-export ORVA_RELAUNCH_PROBE="$build/tests/orva_relaunch_probe.exe"
+export ORVA_RELAUNCH_PROBE="$build/tests/signature-fixtures/same-publisher.exe"
+export ORVA_SIGNATURE_FIXTURES="$build/tests/signature-fixtures"
 (
   cd "$build"
   for binary in tests/*_process_tests.exe tests/flow_tests.exe; do

@@ -55,6 +55,12 @@ std::string ProbeBytes() {
     return bytes;
 }
 
+// The path of one of the probe's signed forms that the build makes (tests/CMakeLists.txt).
+std::wstring SignatureFixturePath(const wchar_t* name) {
+    const char* folder = std::getenv("ORVA_SIGNATURE_FIXTURES");
+    return folder == nullptr ? std::wstring() : test::FromUnixPath(folder) + L"\\" + name;
+}
+
 std::string FileBytes(const std::wstring& path) {
     std::string bytes;
     ReadFileBytes(path, bytes);
@@ -181,7 +187,7 @@ protected:
 
     FileSetAside installedCopy_{InstalledCopyPath()};
     FileSetAside hubSettings_{HubSettingsPath()};
-    test::SavedMachineValues serviceOrigin_{kSettingsKey, {kServiceOriginValue}};
+    test::SavedMachineValues machineValues_{kSettingsKey, {kServiceOriginValue, kAllowUnsignedUpdatesValue}};
 };
 
 TEST_F(SelfUpdate, OffersThatAskForAnUpdateRelaunchTheNewInstallerWithThisRunsArguments) {
@@ -216,6 +222,7 @@ TEST_F(SelfUpdate, OffersThatAskForAnUpdateRelaunchTheNewInstallerWithThisRunsAr
         EXPECT_EQ(FileBytes(InstalledCopyPath()), ProbeBytes()) << "the installed copy is the new installer";
         EXPECT_TRUE(Has(log, L"Start Update Check - url: " + Service().HttpsUrl("/api/update/check")));
         EXPECT_TRUE(Has(log, L"Download self Succ.\r\n"));
+        EXPECT_TRUE(Has(log, L"Self-update: the new installer is signed by this installer's publisher"));
     }
 }
 
@@ -309,10 +316,19 @@ TEST_F(SelfUpdate, VersionServerOfTheHubSettingsIsHonouredOnlyOnTheServiceHost) 
 }
 
 // A refused archive is a failed download: the dialog offers a retry, Cancel ends the run, and
-// nothing was copied or started.
+// nothing was copied or started. The new installer must be signed, intact, with the publisher key
+// of the running installer (the build signs both with its test certificate).
 TEST_F(SelfUpdate, ArchivesThatFailTheirChecksAreNeverCopiedOrStarted) {
     const std::string good = PublishProbe("checked.zip");
     const std::string empty = PublishArchive("empty.zip", {{"OrvaInstaller/readme.txt", "no program"}});
+    const auto publishSigned = [](const std::string& name, const wchar_t* probe) {
+        const std::string bytes = FileBytes(SignatureFixturePath(probe));
+        EXPECT_FALSE(bytes.empty()) << "ORVA_SIGNATURE_FIXTURES holds no " << WideToUtf8(probe);
+        return PublishArchive(name, {{"OrvaInstaller/OrvaInstaller.exe", bytes}});
+    };
+    const std::string otherPublisher = publishSigned("other-publisher.zip", L"other-publisher.exe");
+    const std::string unsignedProgram = publishSigned("unsigned.zip", L"unsigned.exe");
+    const std::string changedByte = publishSigned("changed-byte.zip", L"changed-byte.exe");
     const struct {
         const char* name;
         std::string reply;
@@ -323,6 +339,12 @@ TEST_F(SelfUpdate, ArchivesThatFailTheirChecksAreNeverCopiedOrStarted) {
         {"no executable", Reply(Element(empty, {{"isForce", true}})), L"Try 7zip"},
         {"another version", Reply(Element(good, {{"isForce", true}, {"version", "3.0.3.2"}})),
          L"instead of the offered 3.0.3.2"},
+        {"signed by another publisher", Reply(Element(otherPublisher, {{"isForce", true}})),
+         L"Self-update: refused, the new installer is signed by another publisher, \"Orva Other Test Publisher\""},
+        {"not signed", Reply(Element(unsignedProgram, {{"isForce", true}})),
+         L"Self-update: refused, the new installer is not signed: "},
+        {"one byte changed after signing", Reply(Element(changedByte, {{"isForce", true}})),
+         L"Self-update: refused, the signature of the new installer is changed after signing (TRUST_E_BAD_DIGEST): "},
     };
     const std::string installed = FileBytes(InstalledCopyPath());
     for (const auto& c : cases) {
@@ -338,6 +360,43 @@ TEST_F(SelfUpdate, ArchivesThatFailTheirChecksAreNeverCopiedOrStarted) {
         const std::wstring log = test::NewestLogText(id);
         EXPECT_TRUE(Has(log, c.logLine)) << WideToUtf8(log);
         EXPECT_TRUE(Has(log, L"Handling Download self Failed - User skip.\r\n"));
+        EXPECT_FALSE(FileExists(RelaunchRecord(id))) << "nothing was started";
+        EXPECT_EQ(FileBytes(InstalledCopyPath()), installed) << "the installed copy is untouched";
+    }
+}
+
+// An installer without a signature of its own (a developer's build) has no publisher to compare
+// the new one with: it updates only when the administrator allows unsigned updates.
+TEST_F(SelfUpdate, AnUnsignedInstallerUpdatesOnlyWhenTheAdministratorAllowsUnsignedUpdates) {
+    const std::wstring installer = SignatureFixturePath(L"unsigned-installer.exe");
+    ASSERT_TRUE(FileExists(installer)) << "ORVA_SIGNATURE_FIXTURES holds no unsigned installer";
+    const std::string url = PublishProbe("developer.zip");
+    ASSERT_TRUE(Service().PutConfig("update_check.json", Reply(Element(url, {{"isForce", true}}))));
+    const std::string installed = FileBytes(InstalledCopyPath());
+    const std::wstring id = L"pt_selfupdate_unsigned";
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "unsigned updates allowed" : "unsigned updates not allowed");
+        UniqueHKey key;
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
+                                    nullptr, key.put(), nullptr),
+                  ERROR_SUCCESS);
+        const DWORD allow = allowed ? 1 : 0;
+        ::RegSetValueExW(key.get(), kAllowUnsignedUpdatesValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&allow),
+                         sizeof(allow));
+        test::ClearWorkFolder(id);
+        test::TestProcess run = test::TestProcess::Start(installer, L"/installid " + id);
+        if (allowed) {
+            const std::wstring record = WaitForRelaunch(run, id);
+            EXPECT_TRUE(Has(record, L" /noselfupdate /installid " + id + L" /nomutexcheck")) << WideToUtf8(record);
+            EXPECT_TRUE(Has(test::NewestLogText(id), L"Self-update: accepted without a publisher check"));
+            continue;
+        }
+        HWND dialog = WaitForDialog(run);
+        ASSERT_NE(dialog, nullptr) << WideToUtf8(test::NewestLogText(id));
+        test::ClickButton(dialog, IDCANCEL);
+        EXPECT_EQ(run.WaitForExit(kRunTimeoutMs).value_or(1234), -1);
+        const std::wstring log = test::NewestLogText(id);
+        EXPECT_TRUE(Has(log, L"Self-update: refused, this installer is not signed (not signed)")) << WideToUtf8(log);
         EXPECT_FALSE(FileExists(RelaunchRecord(id))) << "nothing was started";
         EXPECT_EQ(FileBytes(InstalledCopyPath()), installed) << "the installed copy is untouched";
     }
