@@ -85,4 +85,5 @@ if [ "${status:-0}" -ne 0 ] || [ ! -s "$signed" ]; then
   echo "sign_executable: osslsigncode could not sign $program (exit code ${status:-0})" >&2
   exit 1
 fi
+chmod --reference="$program" "$signed"
 mv -f "$signed" "$program"
