@@ -13,6 +13,7 @@
 #include "ui/message_loop.h"
 #include "base/unique_handle.h"
 #include "flow/main_dlg.h"
+#include "flow/run_exit_code.h"
 #include "base/file_utils.h"
 #include "base/installer_log.h"
 #include "base/text_utils.h"
@@ -120,8 +121,7 @@ int RunMainWindow() {
     int result = 0;
     if (HWND window = dialog->Create()) {
         ::SetWindowLongPtrW(window, GWL_STYLE, ::GetWindowLongPtrW(window, GWL_STYLE) | WS_SYSMENU);
-        result = loop.Run();
-        if (dialog->restartRequired == 1) result = 3010;
+        result = dialog->ExitCode(loop.Run());
     } else {
         // Nothing can run without the window (for instance without a display): the run ends as
         // a failed one, and its log says why.
@@ -133,7 +133,9 @@ int RunMainWindow() {
         }
         LogError(L"The main window could not be created (%d).", static_cast<int>(error));
         CloseLog();
-        result = -1;
+        RunEnd end;
+        end.windowCreated = false;
+        result = RunExitCode(end);
     }
     Module().RemoveMessageLoop();
     delete dialog;
@@ -170,7 +172,7 @@ int RunInstaller() {
     Module().Term();
     ::CoUninitialize();
 
-    return ExitOverride() != 0 ? ExitOverride() : result;
+    return result;
 }
 
 }  // namespace orva

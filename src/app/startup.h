@@ -11,7 +11,7 @@ int RunInstaller();
 // starting it failed (255), and the caller ends.
 int RelaunchFromTemporaryCopy();
 
-// Creates the main window and runs the loop; 3010 when a restart is required at the end.
+// Creates the main window and runs the loop; returns the run's exit code (flow/run_exit_code.h).
 int RunMainWindow();
 
 }  // namespace orva

@@ -25,7 +25,6 @@ bool NamesContentThemesOrCommon(const std::wstring& product) {
 }  // namespace
 
 void CMainDlg::OnCancel() {
-    const InstallerOptions& options = Options();
     Statistics().Event("closeInstaller");
 
     if (pages.IsCompleted()) {
@@ -38,7 +37,7 @@ void CMainDlg::OnCancel() {
         bool confirmed = false;
         if (pages.IsUninstallWelcome()) {
             confirmed = true;  // the uninstall welcome page closes without a question
-        } else if (options.silent == 0) {
+        } else if (policy_.asksUser) {
             confirmed = ConfirmationPopup(hwnd_, LoadResourceText(IDS_CANCEL_QUESTION), L"Orva Installer") == 1;
         }
         // A silent run asks nobody: the question counts as not confirmed.
@@ -47,10 +46,10 @@ void CMainDlg::OnCancel() {
         Statistics().Send();
     }
 
-    if (restartRequired == 1 && options.silent == 0 && AskRestartNow(hwnd_)) RestartWindows();
+    if (restartRequired == 1 && policy_.asksUser && AskRestartNow(hwnd_)) RestartWindows();
 
     const std::wstring link = PageToOpenOnClose();
-    if (!link.empty() && !HasScoreMarker(options.installerId) && options.silent == 0) {
+    if (!link.empty() && policy_.opensPagesAtEnd) {
         OpenLink(hwnd_, link);
     }
     CloseAndQuit(0);
@@ -62,7 +61,7 @@ std::wstring CMainDlg::PageToOpenOnClose() const {
     if (!pages.IsCompleted()) return std::wstring();
     if (!succeededProducts.empty()) LogDebug(L"Success app list: \n%s", succeededProducts.c_str());
     if (!failedProducts.empty()) LogDebug(L"Failed app list: \n%s", failedProducts.c_str());
-    if (Options().uninstallMode == 1) {
+    if (policy_.uninstalls) {
         return NamesContentThemesOrCommon(Options().targetProduct) ? RedirectLink(L"153998413") : std::wstring();
     }
     return setupValues.installSuccessUrl.empty() ? RedirectLink(L"153998094") : setupValues.installSuccessUrl;

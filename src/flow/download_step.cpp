@@ -11,10 +11,12 @@
 #include "config/system_checks.h"
 #include "base/error_summary.h"
 #include "flow/hub_protocol.h"
+#include "flow/configuration_failure_decision.h"
 #include "flow/hub_messages.h"
 #include "flow/main_dlg.h"
 #include "flow/progress_page.h"
 #include "flow/main_dlg_messages.h"
+#include "flow/package_failure_decision.h"
 #include "flow/retry_settings.h"
 #include "net/http_request.h"
 #include "net/service_endpoints.h"
@@ -30,12 +32,6 @@ namespace orva {
 namespace {
 
 constexpr wchar_t kConfigurationName[] = L"OrvaInstaller.ini";
-
-Action ErrorPageAction() {
-    Action action;
-    action.type = kActionErrorPage;
-    return action;
-}
 
 bool CachedCopyExists(const std::wstring& path) {
     return UniqueFile(::CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -352,67 +348,78 @@ void CMainDlg::OnDownloadFailed(int status) {
 void CMainDlg::HandlePackageFailure(bool verification, int status) {
     LogDebug(verification ? L"Handling Download Valiable Failed.\r\n" : L"Handling Download Failed.\r\n");
     SetProgress(0);
-    const InstallerOptions& options = Options();
-    if (options.silent == 1) {
-        if (currentAction.download_data.RetryCount <= 1) {
+    PackageFailure failure;
+    failure.verification = verification;
+    failure.status = status;
+    failure.attempts = currentAction.download_data.RetryCount;
+    failure.retriesByItself = policy_.retriesByItself;
+    failure.hubWorker = policy_.hubWorker;
+    PackageFailureDecision decision = DecidePackageFailure(failure);
+    if (decision.next == AfterFailure::Ask) {
+        std::wstring text = TableText(decision.question.textId);
+        ReplaceAll(text, L"[COMPONENT]", currentAction.download_data.DisplayName);
+        failure.answer = AskRetry(decision.question, text);
+        decision = DecidePackageFailure(failure);
+    }
+    if (decision.marksRunFailed) lastStepSucceeded = 0;
+    ApplyAfterFailure(decision.next);
+    if (decision.logLine != nullptr) LogDebug(decision.logLine);
+}
+
+void CMainDlg::ApplyAfterFailure(AfterFailure next) {
+    switch (next) {
+        case AfterFailure::Retry:
             ++currentAction.download_data.RetryCount;
             actionList.push_front(currentAction);
-            LogDebug(L"Handling Download Valiable Failed - try again.\r\n");
-        } else if (options.daemon == 1) {
+            break;
+        case AfterFailure::DropProduct: {
             const std::wstring id = currentAction.id;
             for (auto it = actionList.begin(); it != actionList.end();) {
                 it = it->id == id ? actionList.erase(it) : it + 1;
             }
             ReplyToHub(hub::kReplyDownloadFailed, id, 0);
-        } else {
-            lastStepSucceeded = 0;
-            actionList.clear();
-            actionList.push_back(ErrorPageAction());
-            LogDebug(L"Handling Download Valiable Failed - skip.\r\n");
+            break;
         }
-        return;
-    }
-    std::wstring text = TableText(verification ? IDS_VERIFY_FAILED : IDS_DOWNLOAD_FAILED);
-    ReplaceAll(text, L"[COMPONENT]", currentAction.download_data.DisplayName);
-    const bool armed = verification || status < 400;
-    if (RetryPopup(text, L"Orva Installer", armed, false) == 1) {
-        ++currentAction.download_data.RetryCount;
-        actionList.push_front(currentAction);
-        LogDebug(verification ? L"Handling Download Valiable Failed - User try again.\r\n"
-                              : L"Handling Download Failed - User try again.\r\n");
-    } else {
-        actionList.clear();
-        actionList.push_back(ErrorPageAction());
-        LogDebug(verification ? L"Handling Download Valiable Failed - User skip.\r\n"
-                              : L"Handling Download Failed - User skip.\r\n");
+        case AfterFailure::ErrorPage:
+            actionList.clear();
+            actionList.push_back(MakeAction(kActionErrorPage));
+            break;
+        case AfterFailure::Ask:
+        case AfterFailure::GoOn: break;
     }
 }
 
 void CMainDlg::OnIniDownloadFailed(int status) {
-    const bool armed = status < 400 && retryCount < DownloadRetrySettings().limit;
     Statistics().downloadSucceeded = false;
-    // A run planned from a description has no configuration to fetch again: a Retry would queue
-    // an action that nothing handles, so none is offered and the run goes to the error page.
-    if (iniAction.type != kActionDownloadIni) {
-        LogDebug(L"Ini Error - no configuration to fetch again, no retry offered");
-        actionList.clear();
-        actionList.push_back(ErrorPageAction());
-        LogDebug(L"Ini Error - User skip");
-    } else if (RetryPopup(TableText(IDS_CONFIGURATION_FAILED), L"Orva Installer", armed, false) == 1) {
-        ++retryCount;
-        actionList.clear();
-        actionList.push_back(iniAction);
-        LogDebug(L"Ini Error - User try again");
-    } else {
-        actionList.clear();
-        actionList.push_back(ErrorPageAction());
-        LogDebug(L"Ini Error - User skip");
+    ConfigurationFailure failure;
+    failure.status = status;
+    failure.attempts = retryCount;
+    failure.retryLimit = DownloadRetrySettings().limit;
+    failure.canFetchAgain = iniAction.type == kActionDownloadIni;
+    failure.asksUser = policy_.asksUser;
+    ConfigurationFailureDecision decision = DecideConfigurationFailure(failure);
+    if (decision.next == AfterFailure::Ask) {
+        failure.answer = AskRetry(decision.question, TableText(decision.question.textId));
+        decision = DecideConfigurationFailure(failure);
     }
+    actionList.clear();
+    if (decision.next == AfterFailure::Retry) {
+        ++retryCount;
+        actionList.push_back(iniAction);
+    } else {
+        actionList.push_back(MakeAction(kActionErrorPage));
+    }
+    for (const wchar_t* line : decision.logLines) LogDebug(line);
     Continue();
 }
 
+RetryAnswer CMainDlg::AskRetry(const RetryQuestion& question, const std::wstring& message) {
+    return RetryPopup(message, L"Orva Installer", question.countdown, question.helpLink) == 1 ? RetryAnswer::Retry
+                                                                                              : RetryAnswer::Skip;
+}
+
 int CMainDlg::RetryPopup(const std::wstring& message, const std::wstring& title, bool retryOffered, bool showHelp) {
-    if (Options().silent == 1) return 0;
+    if (!policy_.asksUser) return 0;
     retryDialog_.message = message;
     retryDialog_.title = title;
     retryDialog_.okText = TableText(IDS_RETRY);

@@ -60,7 +60,7 @@ void CMainDlg::OnFinishedStep() {
     TakeCurrentAction();
 
     PageTexts texts;
-    if (options.uninstallMode == 1) {
+    if (policy_.uninstalls) {
         texts.title = TableText(IDS_UNINSTALL_COMPLETE_TITLE);
         texts.text = LoadResourceText(IDS_UNINSTALL_COMPLETE_TEXT);
     } else if (HasHubOnlyMarker(options.installerId)) {
@@ -80,17 +80,18 @@ void CMainDlg::OnFinishedStep() {
         }
     }
     // "Start" when the button will start an application, else "Close".
-    const bool launches = options.uninstallMode != 1 && (setupValues.launchId > 0 || !setupValues.launchFile.empty());
+    const bool launches = !policy_.uninstalls && (setupValues.launchId > 0 || !setupValues.launchFile.empty());
     texts.button = TableText(launches ? IDS_START : IDS_CLOSE);
     pages.ShowCompleted(texts);
     OfferBenchmarkLink();
     // Only an uninstallation closes by itself; after an installation the window waits for its button.
-    if (options.uninstallMode == 1) {
+    if (policy_.uninstalls) {
         closeCountdown = kCloseCountdownSeconds;
         ShowCloseCountdown();
         ::SetTimer(hwnd_, kCloseCountdownTimer, 1000, nullptr);
     }
-    if (options.silent == 1) ::PostMessageW(hwnd_, WM_COMMAND, IDC_FINISH_BUTTON, 0);
+    // Nobody is there to press the button: the run presses it itself.
+    if (!policy_.asksUser) ::PostMessageW(hwnd_, WM_COMMAND, IDC_FINISH_BUTTON, 0);
 
     LogDebug(L"All finished.\r\n");
     Continue();
@@ -119,16 +120,15 @@ void CMainDlg::LaunchInstalledApplication() {
 }
 
 void CMainDlg::OnFinishButton() {
-    const InstallerOptions& options = Options();
     ReplyToHub(hub::kReplyStartPressed, std::wstring(), 0);
-    if (restartRequired == 1 && options.silent == 0 && AskRestartNow(hwnd_)) {
+    if (restartRequired == 1 && policy_.asksUser && AskRestartNow(hwnd_)) {
         RestartWindows();
         CloseAndQuit(0);
         return;
     }
     LaunchInstalledApplication();
 
-    if (!HasScoreMarker(options.installerId) && options.silent != 1) {
+    if (policy_.opensPagesAtEnd) {
         const std::wstring link = PageToOpenOnClose();
         if (!link.empty()) OpenLink(hwnd_, link);
     }

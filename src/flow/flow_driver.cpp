@@ -75,12 +75,12 @@ int CountInstallSteps(const ActionList& list) {
 }  // namespace
 
 void CMainDlg::BuildList() {
-    const InstallerOptions& options = Options();
+    const std::wstring& product = Options().targetProduct;
     const PlanContext context = SystemPlanContext(localConfigFolder, workFolder);
-    if (options.uninstallMode == 1) {
-        actionList = BuildUninstallActions(options.targetProduct, context);
-    } else if (!options.targetProduct.empty()) {
-        actionList = BuildActionsFromHub(options.targetProduct, context);
+    if (policy_.planSource == PlanSource::UninstallDescription) {
+        actionList = BuildUninstallActions(product, context);
+    } else if (policy_.planSource == PlanSource::HubDescription) {
+        actionList = BuildActionsFromHub(product, context);
     } else {
         if (iniPath.empty()) return;
         actionList = BuildActionsFromIni(iniPath, context, setupValues, installFolder);
@@ -172,10 +172,8 @@ void CMainDlg::OnErrorPageStep() {
     pages.ShowError(texts);
     // The span opens the maker's support pages.
     controls.mainText.SetTarget(Settings().redirectOrigin + L"/en/support/solutions");
-    if (Options().silent == 1) {
-        ::DestroyWindow(hwnd_);
-        ::PostQuitMessage(0);
-    }
+    // Nobody is there to read the page: the run ends on it.
+    if (!policy_.asksUser) CloseAndQuit(0);
 }
 
 void CMainDlg::OnSettingsIniReady() {

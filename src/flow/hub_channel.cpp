@@ -40,7 +40,7 @@ void AppendActions(ActionList& list, ActionList more) {
 }  // namespace
 
 BOOL CMainDlg::OnCopyData(HWND sender, const COPYDATASTRUCT* data) {
-    if (Options().daemon != 1 || data == nullptr) return FALSE;
+    if (!policy_.hubWorker || data == nullptr) return FALSE;
     const DWORD hubProcess = WindowProcess(HubWindowHandle());
     const DWORD senderProcess = WindowProcess(sender);
     if (hubProcess == 0 || senderProcess != hubProcess) {
@@ -121,7 +121,7 @@ void CMainDlg::EndWorkerWithoutHub() {
     CloseAndQuit(0);
 }
 
-bool CMainDlg::HubGone() const { return Options().daemon == 1 && !::IsWindow(HubWindowHandle()); }
+bool CMainDlg::HubGone() const { return policy_.hubWorker && !::IsWindow(HubWindowHandle()); }
 
 void CMainDlg::OnHubWatchTick() {
     if (stepBusy != 0 || !HubGone()) return;
@@ -130,7 +130,7 @@ void CMainDlg::OnHubWatchTick() {
 }
 
 void CMainDlg::ReplyToHub(hub::Reply code, const std::wstring& id, int value) {
-    if (Options().daemon != 1) return;
+    if (!policy_.hubWorker) return;
     HWND hub = HubWindowHandle();
     if (!::IsWindow(hub)) return;
     const std::string text = HubReplyText(code, id, value);

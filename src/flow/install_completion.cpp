@@ -3,13 +3,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cwchar>
 
 #include "base/installer_log.h"
 #include "base/installer_options.h"
 #include "config/hotfix_query.h"
 #include "config/system_checks.h"
 #include "flow/hub_protocol.h"
+#include "flow/install_failure_decision.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
@@ -24,23 +24,19 @@ namespace orva {
 
 namespace {
 
-// The Windows Update result meaning "not applicable": the runtime redistributable needs an
-// update that Windows 8.1 lacks.
-constexpr int kUpdateNotApplicable = static_cast<int>(0x80240017);
-constexpr int kAnotherInstallRunning = 1618;  // ERROR_INSTALL_ALREADY_RUNNING
-
-
 // Microsoft's article on the update the runtime redistributable needs on Windows 8.1.
 constexpr wchar_t kRuntimeUpdateArticle[] = L"https://support.microsoft.com/help/2919355";
 
 // The progress fill after a step takes this long at most.
 constexpr DWORD kFillMs = 2000;
 
-// Daemon runs accept any result of the setups whose file name is a number of 80000 or more
-// starting with "8": those report their own outcome to the hub.
-bool IsSelfReportingSetup(const std::wstring& name) {
-    if (name.empty() || name[0] != L'8') return false;
-    return std::wcstol(name.substr(0, 5).c_str(), nullptr, 10) >= 80000;
+// Windows 8.1 without the update the runtime redistributable needs; the log says what was found.
+bool RuntimeLacksUpdate() {
+    if (CurrentOsName() != L"8.1") return false;
+    LogDebug(L"version is 6.3");
+    if (IsHotfixInstalled(L"KB2919355")) return false;
+    LogDebug(L"KB2919355 not installed");
+    return true;
 }
 
 std::wstring SystemErrorText(int code) {
@@ -95,25 +91,17 @@ void CMainDlg::OnInstallComplete(int status, int exitCode) {
     LogDebug(L"%s", line.c_str());
     RecordInstallOutcome(exitCode == 0);
 
-    if (Options().daemon == 0) FillProgressAfterStep();
+    // A worker's window has nobody to show the fill to.
+    if (!policy_.hubWorker) FillProgressAfterStep();
     // The fill dispatches messages: the window may have been closed meanwhile.
     if (!::IsWindow(hwnd_)) return;
 
     if (currentAction.type == kActionUninstall) {
-        ReplyToHub(exitCode == 0 ? hub::kReplyUninstallSucceeded : hub::kReplyUninstallFailed, currentAction.id, 0);
-        // Uninstall actions carry install type 0 but no exit-code table: the prerequisite rules
-        // below would count a failed removal as a success.
-        lastStepSucceeded = exitCode == 0 ? 1 : 0;
-        Continue();
-        return;
-    }
-
-    switch (data.InstallType) {
-        case kInstallTypePrerequisite:
-        case kInstallTypePrerequisiteVariant: ApplyPrerequisiteExitCode(exitCode); break;
-        case kInstallTypeSetupProgram:
-        case kInstallTypeZip: ApplySetupExitCode(exitCode); break;
-        default: break;
+        const UninstallExitDecision decision = DecideUninstallExit(exitCode);
+        ReplyToHub(decision.reply, currentAction.id, 0);
+        lastStepSucceeded = decision.succeeded ? 1 : 0;
+    } else {
+        ApplyInstallExit(DecideInstallExit(currentAction.install_data, exitCode, policy_.hubWorker), exitCode);
     }
     Continue();
 }
@@ -140,102 +128,56 @@ void CMainDlg::FillProgressAfterStep() {
     SetProgress(100);
 }
 
-void CMainDlg::ApplyPrerequisiteExitCode(int exitCode) {
+void CMainDlg::ApplyInstallExit(const InstallExitDecision& decision, int exitCode) {
     const InstallData& data = currentAction.install_data;
-    lastStepSucceeded = 1;
-    const auto handling = data.ExitCodes.find(exitCode);
-    if (handling != data.ExitCodes.end()) {
-        if (handling->second == 0) {
-            ReplyToHub(hub::kReplyInstallSucceeded, currentAction.id, 0);
-        } else if (handling->second == kExitCodeRestartRequired) {
-            LogDebug(L"Install Complete - is restart code.\r\n");
-            restartRequired = 1;
-            ReplyToHub(hub::kReplyInstallSucceeded, currentAction.id, 0);
-        } else if (exitCode != 0) {
-            lastStepSucceeded = 0;
-            HandleInstallFailure(exitCode);
+    if (decision.result != StepResult::Unchanged) lastStepSucceeded = decision.result == StepResult::Succeeded ? 1 : 0;
+    if (decision.restartRequired) restartRequired = 1;
+    if (decision.prerequisiteFailed) prerequisiteFailed = 1;
+    if (decision.logsRestartCode) LogDebug(L"Install Complete - is restart code.\r\n");
+    if (decision.logsErrorCode) LogDebug(L"\r\nERROR CODE:%d dataname:%s \r\n", exitCode, LowerAscii(data.Name).c_str());
+    if (decision.logsSystemError) {
+        LogDebug(L"Handling Install Failed - product %s, error code %d. error description:%s\r\n",
+                 data.DisplayName.c_str(), exitCode, SystemErrorText(exitCode).c_str());
+    }
+    if (decision.repliesSuccess) ReplyToHub(hub::kReplyInstallSucceeded, currentAction.id, 0);
+    if (decision.completes) {
+        LogDebug(L"Install Complete.\r\n");
+        if (data.Downloaded && FileExists(data.FilePath)) {
+            ::DeleteFileW(ExtendedLengthPath(data.FilePath).c_str());
+            LogDebug(L"Install Complete, delete the temp file: %s.\r\n", data.FilePath.c_str());
         }
-        return;
     }
-
-    const std::wstring name = LowerAscii(data.Name);
-    LogDebug(L"\r\nERROR CODE:%d dataname:%s \r\n", exitCode, name.c_str());
-    const bool dotNet = Contains(name, L"ndp");
-    if (exitCode != 0 && (dotNet || Contains(name, L"vc_redist"))) {
-        lastStepSucceeded = 0;
-        prerequisiteFailed = 1;
-        if (dotNet) {
-            LogDebug(L"Handling Install Failed - product %s, error code %d. error description:%s\r\n",
-                     data.DisplayName.c_str(), exitCode, SystemErrorText(exitCode).c_str());
-        }
-        HandleInstallFailure(exitCode);
-        return;
-    }
-    if (Options().daemon == 1 && exitCode == 0) ReplyToHub(hub::kReplyInstallSucceeded, currentAction.id, 0);
-}
-
-void CMainDlg::ApplySetupExitCode(int exitCode) {
-    const InstallData& data = currentAction.install_data;
-    const bool accepted = exitCode == 0 || (Options().daemon == 1 && data.InstallType == kInstallTypeSetupProgram &&
-                                            IsSelfReportingSetup(data.Name));
-    if (!accepted) {
-        lastStepSucceeded = 0;
-        HandleInstallFailure(exitCode);
-        return;
-    }
-    lastStepSucceeded = 1;
-    ReplyToHub(hub::kReplyInstallSucceeded, currentAction.id, 0);
-    LogDebug(L"Install Complete.\r\n");
-    if (data.Downloaded && FileExists(data.FilePath)) {
-        ::DeleteFileW(ExtendedLengthPath(data.FilePath).c_str());
-        LogDebug(L"Install Complete, delete the temp file: %s.\r\n", data.FilePath.c_str());
-    }
+    if (decision.fails) HandleInstallFailure(exitCode);
 }
 
 void CMainDlg::HandleInstallFailure(int code) {
     RecordInstallOutcome(false);
     SetProgress(0);
-    const InstallerOptions& options = Options();
-    if (options.daemon == 1) {
-        ReplyToHub(hub::kReplyInstallFailed, currentAction.id, code);
-        return;
-    }
-
     const InstallData& data = currentAction.install_data;
-    const bool runtime = Contains(LowerAscii(data.Name), L"vc_redist");
-    if (runtime && CurrentOsName() == L"8.1") {
-        LogDebug(L"version is 6.3");
-        if (!IsHotfixInstalled(L"KB2919355")) {
-            LogDebug(L"KB2919355 not installed");
-            code = kUpdateNotApplicable;
+    InstallFailure failure;
+    failure.code = code;
+    failure.runtime = Contains(LowerAscii(data.Name), L"vc_redist");
+    failure.attempts = currentAction.download_data.RetryCount;
+    failure.retryLimit = DownloadRetrySettings().limit;
+    failure.hubWorker = policy_.hubWorker;
+    failure.asksUser = policy_.asksUser;
+    if (NeedsRuntimeUpdateCheck(failure)) failure.runtimeLacksUpdate = RuntimeLacksUpdate();
+    InstallFailureDecision decision = DecideInstallFailure(failure);
+    if (decision.next == AfterFailure::Ask) {
+        std::wstring message;
+        if (decision.question.textId == IDS_INSTALL_FAILED) {
+            message = LoadResourceText(IDS_INSTALL_FAILED, selectedLanguage);
+            ReplaceAll(message, L"[PRODUCTNAME]", data.DisplayName);
+        } else {
+            message = TableText(decision.question.textId);
         }
+        failure.answer = AskRetry(decision.question, message);
+        decision = DecideInstallFailure(failure);
     }
-
-    std::wstring message;
-    if (code == kUpdateNotApplicable) {
-        message = TableText(IDS_RUNTIME_NEEDS_UPDATE);
-    } else if (code == kAnotherInstallRunning) {
-        message = TableText(IDS_ANOTHER_INSTALL_OR_UPDATE_RUNNING);
-    } else {
-        message = LoadResourceText(IDS_INSTALL_FAILED, selectedLanguage);
-        ReplaceAll(message, L"[PRODUCTNAME]", data.DisplayName);
-    }
-
-    // The countdown retries by itself until the action has been retried as often as the limit
-    // allows; after that the dialog waits for a click.
-    const bool armed = currentAction.download_data.RetryCount < DownloadRetrySettings().limit;
-    if (RetryPopup(message, L"Orva Installer", armed, runtime) == 1) {
-        ++currentAction.download_data.RetryCount;
-        actionList.push_front(currentAction);
-        LogDebug(L"Handling Install Failed - User try again.\r\n");
-        return;
-    }
-    if (code == kUpdateNotApplicable) {
-        OpenLink(hwnd_, kRuntimeUpdateArticle);
-    }
-    actionList.clear();
-    actionList.push_back(MakeAction(kActionErrorPage));
-    LogDebug(L"Handling Install Failed - User skip.\r\n");
+    if (decision.repliesFailure) ReplyToHub(hub::kReplyInstallFailed, currentAction.id, decision.code);
+    if (decision.opensRuntimeArticle) OpenLink(hwnd_, kRuntimeUpdateArticle);
+    ApplyAfterFailure(decision.next);
+    if (decision.logLine != nullptr) LogDebug(decision.logLine);
 }
 
 }  // namespace orva

@@ -21,6 +21,7 @@
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/orvapack_maintenance.h"
+#include "flow/run_exit_code.h"
 #include "flow/system_report.h"
 #include "flow/user_choices.h"
 #include "base/file_utils.h"
@@ -36,8 +37,6 @@ namespace orva {
 
 namespace {
 
-// The process exit code of a silent installation that stops for lack of space.
-constexpr int kExitNotEnoughSpace = 6016;
 constexpr int kLongestTypedFolder = 1024;
 
 // The wait for suite programs to close by themselves, before the rest is terminated.
@@ -86,8 +85,7 @@ void CMainDlg::ChooseDefaultInstallFolder() {
     if (!Options().installPath.empty()) folder = Options().installPath;
     // A folder an administrator named for a silent run is that folder or none: the start ends
     // the run when it cannot be written, instead of installing somewhere nobody asked for.
-    const bool namedForSilentRun = !Options().installPath.empty() && Options().silent == 1;
-    if (!namedForSilentRun && !IsFolderWritable(folder)) {
+    if (!policy_.keepsNamedFolder && !IsFolderWritable(folder)) {
         LogError(L"Install folder has no write permission: %s", folder.c_str());
         folder = PathJoin(ShellFolderPath(CSIDL_APPDATA), L"OrvaApps");
         LogDebug(L"Change to the new install folder: %s", folder.c_str());
@@ -97,20 +95,20 @@ void CMainDlg::ChooseDefaultInstallFolder() {
 }
 
 void CMainDlg::StartInstallation() {
-    const InstallerOptions& options = Options();
     if (OnReportPageButton()) return;
     // A worker starts once: its hub's commands drive it from then on, whatever asks for a start.
-    if (options.daemon == 1 && workerStarted_) return;
+    if (policy_.hubWorker && workerStarted_) return;
     // A start asked for while the self-update runs ("/accepteula") waits for the check's end.
     if (progressMode == kProgressSelfUpdateCheck || progressMode == kProgressSelfUpdateDownload) {
         startAfterSelfUpdate_ = true;
         return;
     }
 
-    if (options.silent == 0 && options.uninstallMode == 0 && !RunningAppsAllowStart(hwnd_)) return;
+    if (policy_.checksRunningApps && !RunningAppsAllowStart(hwnd_)) return;
 
-    Statistics().disabled = options.silent == 1 || options.daemon == 1;
-    Statistics().Arm(options.uninstallMode == 0, options.targetProduct, options.installerId);
+    const InstallerOptions& options = Options();
+    Statistics().disabled = !policy_.sendsStatistics;
+    Statistics().Arm(!policy_.uninstalls, options.targetProduct, options.installerId);
 
     MaintainOrvapackKeys();
 
@@ -121,13 +119,13 @@ void CMainDlg::StartInstallation() {
     ShowProgressForStart(optIn);
 
     stepBusy = 0;
-    if (options.daemon == 1) {
+    if (policy_.hubWorker) {
         workerStarted_ = true;
         ReplyToHub(hub::kReplyReady, std::wstring(), 0);  // the hub's commands start the work
         ::SetTimer(hwnd_, kHubWatchTimer, kHubWatchPeriodMs, nullptr);
         return;
     }
-    if (options.uninstallMode == 1 || !options.targetProduct.empty()) {
+    if (policy_.planSource != PlanSource::Configuration) {
         ::PostMessageW(hwnd_, WM_STEP_BUILD_LIST, 0, 0);
     } else {
         FetchInstallerConfiguration(false);
@@ -135,7 +133,6 @@ void CMainDlg::StartInstallation() {
 }
 
 bool CMainDlg::EnoughFreeSpace() {
-    const InstallerOptions& options = Options();
     const int64_t installFree = FreeGiBOnDriveOf(installFolder, 0);
     LogDebug(L"Install path :%s Partition size:%d GB\n", installFolder.c_str(), static_cast<int>(installFree));
 
@@ -148,16 +145,15 @@ bool CMainDlg::EnoughFreeSpace() {
     }
 
     lowSpaceDrive.clear();
-    if (options.uninstallMode == 1 || options.daemon == 1) return true;
+    if (!policy_.checksInstallTarget) return true;
     if (installFree >= kMinimumFreeGiB && tempFree >= kMinimumFreeGiB) return true;
 
     lowSpaceDrive = DriveRootOf(installFree < kMinimumFreeGiB ? installFolder : std::wstring(temp));
-    if (options.silent == 1) {
+    if (!policy_.asksUser) {
         LogError(L"Not enough space on %s, the silent installation ends with %d", lowSpaceDrive.c_str(),
                  kExitNotEnoughSpace);
-        ::DestroyWindow(hwnd_);
-        ExitOverride() = 0;  // the quit code below becomes the exit code
-        ::PostQuitMessage(kExitNotEnoughSpace);
+        quitValueDecides_ = true;  // the quit code below becomes the exit code
+        CloseAndQuit(kExitNotEnoughSpace);
         return false;
     }
     // Open the settings area so that another folder can be chosen.
@@ -167,10 +163,9 @@ bool CMainDlg::EnoughFreeSpace() {
 }
 
 bool CMainDlg::InstallFolderWritable() {
-    const InstallerOptions& options = Options();
-    if (options.uninstallMode == 1 || options.daemon == 1) return true;
+    if (!policy_.checksInstallTarget) return true;
     if (IsFolderWritable(installFolder)) return true;
-    if (options.silent == 1) {
+    if (!policy_.asksUser) {
         // Nobody can choose another folder in a silent run: end it as failed rather than wait
         // hidden for a button press that never comes.
         LogError(L"Install folder is not writable, the silent installation ends: %s", installFolder.c_str());
@@ -183,7 +178,7 @@ bool CMainDlg::InstallFolderWritable() {
 }
 
 bool CMainDlg::WindowsSupported() {
-    if (Options().silent == 1 || IsWindowsVersionOrGreater(6, 1, 1)) return true;
+    if (!policy_.checksWindowsVersion || IsWindowsVersionOrGreater(6, 1, 1)) return true;
     // The message is modal: the window gets a taskbar button so that it can be found.
     const LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
     ::SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, (exStyle & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW);
@@ -198,22 +193,22 @@ bool CMainDlg::WindowsSupported() {
 // Returns the opt-in that the statistics report.
 int CMainDlg::RecordUserChoices() {
     InstallerOptions& options = Options();
-    const bool silent = options.silent == 1;
+    const bool fromWindow = policy_.takesWindowChoices;
 
     prerequisiteFailed = 0;
-    if (!silent) WriteHubInstallPath(installFolder);
+    if (fromWindow) WriteHubInstallPath(installFolder);
 
     SharedChoices choices;
-    choices.optIn = silent ? 0 : CheckBoxState(hwnd_, IDC_STATISTICS_OPT_IN);
+    choices.optIn = fromWindow ? CheckBoxState(hwnd_, IDC_STATISTICS_OPT_IN) : 0;
     LogInfo(L"report GA user option:%d", choices.optIn);
-    if (!silent) {
+    if (fromWindow) {
         options.useExtension = CheckBoxState(hwnd_, IDC_FILE_ASSOCIATION);
         options.desktopShortcutsForAll = CheckBoxState(hwnd_, IDC_DESKTOP_SHORTCUTS);
     }
     choices.useExtension = options.useExtension;
     choices.fileAssociationBox = CheckBoxState(hwnd_, IDC_FILE_ASSOCIATION);
 
-    ApplySharedChoices(choices, silent, options.daemon == 1);
+    ApplySharedChoices(choices, !fromWindow, policy_.hubWorker);
 
     if (choices.optInStored) {
         ::CheckDlgButton(hwnd_, IDC_STATISTICS_OPT_IN, choices.optIn != 0 ? BST_CHECKED : BST_UNCHECKED);

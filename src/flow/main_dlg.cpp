@@ -9,6 +9,7 @@
 #include "flow/main_dlg_messages.h"
 #include "flow/launch_application.h"
 #include "flow/retry_settings.h"
+#include "flow/run_exit_code.h"
 #include "flow/system_report.h"
 #include "base/file_utils.h"
 #include "base/library_function.h"
@@ -41,9 +42,16 @@ std::unique_ptr<CMd5> TakeDigest(LPARAM lParam) { return std::unique_ptr<CMd5>(r
 
 }  // namespace
 
-int& ExitOverride() {
-    static int exitOverride = 0;
-    return exitOverride;
+void CMainDlg::ReadRunPolicy() { policy_ = RunPolicyFor(Options()); }
+
+int CMainDlg::ExitCode(int quitValue) const {
+    RunEnd end;
+    end.quitValue = quitValue;
+    end.windowDestroyed = windowDestroyed_;
+    end.lastStepSucceeded = lastStepSucceeded == 1;
+    end.restartRequired = restartRequired == 1;
+    end.quitValueDecides = quitValueDecides_;
+    return RunExitCode(end);
 }
 
 HWND CMainDlg::Create() {
@@ -162,8 +170,9 @@ void CMainDlg::HandleTimer(UINT_PTR id) {
 
 void CMainDlg::OnInitDialog() {
     const InstallerOptions& options = Options();
+    ReadRunPolicy();
 
-    if (options.daemon == 1) AllowCopyDataFromLowerIntegrity(hwnd_);
+    if (policy_.hubWorker) AllowCopyDataFromLowerIntegrity(hwnd_);
     // The system report's slow facts are gathered while the window is set up.
     StartSystemReport();
 
@@ -193,8 +202,7 @@ void CMainDlg::OnInitDialog() {
     restartRequired = 0;
     progressMode = kProgressIdle;
     settingsIniReady = 0;
-    settingsButtonMode = HasSettingsMarker(options.installerId) && options.silent == 0 && options.daemon == 0 &&
-                         options.uninstallMode == 0;
+    settingsButtonMode = policy_.offersSettingsButton ? 1 : 0;
 
     if (!hasLocalConfiguration) StartGeneralSettingsFetch();
 
@@ -241,7 +249,7 @@ void CMainDlg::OnInitDialog() {
     }
 
     HWND startButton = ::GetDlgItem(hwnd_, IDC_INSTALL_BUTTON);
-    if (options.uninstallMode == 1) {
+    if (policy_.uninstalls) {
         ::EnableWindow(startButton, TRUE);
         ::SetFocus(startButton);
         ::EnableWindow(::GetDlgItem(hwnd_, IDC_LEARN_MORE), FALSE);
@@ -264,7 +272,7 @@ std::wstring CMainDlg::FindLocalConfiguration() const {
 }
 
 void CMainDlg::ShowMainWindow() {
-    if (Options().silent == 1) {
+    if (!policy_.showsWindow) {
         // A hidden worker has no taskbar button either.
         const LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
         ::SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
@@ -295,7 +303,7 @@ void CMainDlg::OnDestroy() {
     Tracker().stopped = true;
     CloseLog();
     Selection().Clear();
-    ExitOverride() = lastStepSucceeded == 1 ? 0 : -1;
+    windowDestroyed_ = true;
 }
 
 }  // namespace orva

@@ -7,6 +7,12 @@
 // install_step.cpp, installation_start.cpp, close_handling.cpp, self_update.cpp, hub_channel.cpp,
 // language_choice.cpp, problem_report_step.cpp, welcome_page.cpp, window_painting.cpp,
 // page_actions.cpp.
+//
+// The handlers read the run's mode through the RunPolicy (run_policy.h), built once from the
+// options. After a failure or a worker's result they gather the facts, ask a pure decision
+// (package_failure_decision.h, configuration_failure_decision.h, install_exit_decision.h,
+// install_failure_decision.h) and apply the effects it names; the process exit code is
+// RunExitCode (run_exit_code.h) of how the window ended.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +25,9 @@
 
 #include "base/progress_mode.h"
 #include "flow/hub_protocol.h"
+#include "flow/install_exit_decision.h"
+#include "flow/run_policy.h"
+#include "flow/step_failure.h"
 #include "ui/message_loop.h"
 #include "base/unique_handle.h"
 #include "config/action.h"
@@ -59,6 +68,13 @@ public:
     // Creates the modeless dialog 129 without a parent; null on failure.
     HWND Create();
     HWND hwnd() const { return hwnd_; }
+
+    // What the run's mode means for the flow: built from the options at start-up; a test that
+    // plays another run mode builds it again after changing them.
+    void ReadRunPolicy();
+    const RunPolicy& policy() const { return policy_; }
+    // The process exit code once the message loop ended with `quitValue` (run_exit_code.h).
+    int ExitCode(int quitValue) const;
 
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnIdle() override;
@@ -201,9 +217,14 @@ private:
     void FinishPackageDownload(const std::wstring& digest);
     void OnDownloadFailed(int status);
     void HandlePackageFailure(bool verification, int status);
+    // The plan after a failed package or installation: the action again, the product dropped,
+    // the error page, or on as it is.
+    void ApplyAfterFailure(AfterFailure next);
     void OnIniDownloadFailed(int status);
     void OnTransferTick();
     int RetryPopup(const std::wstring& message, const std::wstring& title, bool retryOffered, bool showHelp);
+    // The retry dialog of a decision's question; Skip when nobody is asked.
+    RetryAnswer AskRetry(const RetryQuestion& question, const std::wstring& message);
     void OnRetryCountdownTick();
     void OnResponseHeaders(FCHttpRequest& request) override;
     void OnRequestFinished(FCHttpRequest& request) override;
@@ -224,8 +245,7 @@ private:
     void ShowSuiteProgressCaptions();
     void StartWorker(LPTHREAD_START_ROUTINE worker);
     void FillProgressAfterStep();
-    void ApplyPrerequisiteExitCode(int exitCode);
-    void ApplySetupExitCode(int exitCode);
+    void ApplyInstallExit(const InstallExitDecision& decision, int exitCode);
     void HandleInstallFailure(int code);
     void RecordInstallOutcome(bool succeeded);
     void LaunchInstalledApplication();
@@ -269,6 +289,11 @@ private:
     void ReplyToHub(hub::Reply code, const std::wstring& id, int value);
 
     HWND hwnd_ = nullptr;
+    RunPolicy policy_;
+    // The window has been destroyed: the run is over.
+    bool windowDestroyed_ = false;
+    // A closing path chose the exit code itself (the hidden run short of disk space).
+    bool quitValueDecides_ = false;
     ULONG_PTR gdiplusToken_ = 0;
     CErrorDlg retryDialog_;
     int retryCountdown_ = 0;
@@ -298,9 +323,5 @@ private:
     UniqueGdiObject pageBrush_;
     UniqueGdiObject fieldBrush_;
 };
-
-// The exit code set when the main window is destroyed and by a few closing paths; it wins over
-// the message loop's value.
-int& ExitOverride();
 
 }  // namespace orva

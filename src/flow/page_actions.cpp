@@ -31,10 +31,9 @@ std::wstring MakerRedirect(const wchar_t* id) { return Settings().redirectOrigin
 }  // namespace
 
 void CMainDlg::ShowProgressPage() {
-    const InstallerOptions& options = Options();
-    const ProgressPageTexts texts = ProgressPageTextsFor(options.uninstallMode == 1, progressMode,
+    const ProgressPageTexts texts = ProgressPageTextsFor(policy_.uninstalls, progressMode,
                                                          !FindLocalConfiguration().empty(),
-                                                         HasScoreMarker(options.installerId));
+                                                         HasScoreMarker(Options().installerId));
     progressMode = texts.progressMode;
     pages.ShowProgress(PageTexts{texts.title, texts.text, std::wstring()}, texts.step);
     // The header follows the mode (the self-update's sub-modes have their own).
@@ -42,16 +41,15 @@ void CMainDlg::ShowProgressPage() {
 }
 
 void CMainDlg::OfferBenchmarkLink() {
-    const InstallerOptions& options = Options();
-    if (options.uninstallMode == 1) return;
+    if (policy_.uninstalls) return;
     pages.ShowBenchmarkLink(LoadResourceText(IDS_SCORE_OFFER), MakerRedirect(L"15242"));
-    if (options.silent == 1 || options.daemon == 1 || installFolder.empty()) return;
+    if (!policy_.rewritesHubInstallPath || installFolder.empty()) return;
     RewriteHubInstallPath(HubSharedSettingsPath(), installFolder);
 }
 
 void CMainDlg::OnLinkClick(int controlId) {
     const bool german = selectedLanguage == kGerman;
-    if (Options().uninstallMode == 1) {
+    if (policy_.uninstalls) {
         OpenLink(hwnd_, MakerRedirect(german ? L"14334" : L"14331"));
         return;
     }

@@ -90,8 +90,7 @@ int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM, LPARAM start) {
 // ---- pages -----------------------------------------------------------------------------------
 
 void CMainDlg::ResetPages() {
-    const bool uninstall = Options().uninstallMode == 1;
-    if (uninstall) {
+    if (policy_.uninstalls) {
         ShowUninstallWelcome(true);
     } else {
         ShowInstallWelcome(true);

@@ -2,7 +2,6 @@
 // of the mode and page, and the completed page's success mark.
 #include <windows.h>
 
-#include "base/installer_options.h"
 #include "flow/main_dlg.h"
 #include "ui/main_window_look.h"
 
@@ -15,7 +14,7 @@ void CMainDlg::OnPaint() {
     HDC dc = ::BeginPaint(hwnd_, &paint);
     RECT client = {};
     ::GetClientRect(hwnd_, &client);
-    const bool uninstall = Options().uninstallMode == 1;
+    const bool uninstall = policy_.uninstalls;
     const bool completed = pages.state().page == PageId::Completed;
     PaintBackground(dc);
     PaintHeaderAndMark(dc, client, HeaderImageFor(uninstall, progressMode, completed), completed && !uninstall);

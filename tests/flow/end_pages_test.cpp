@@ -16,6 +16,7 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         Options().silent = 0;  // a silent run would close the window at once
+        dialog_.ReadRunPolicy();
     }
     std::wstring Text(int control) const {
         wchar_t text[512] = {};
@@ -51,6 +52,7 @@ TEST_F(EndPages, FinishedPageOffersStartOnlyWhenSomethingWillStartAndClosesByIts
     };
     for (const auto& row : table) {
         Options().uninstallMode = row.uninstallMode;
+        dialog_.ReadRunPolicy();
         dialog_.setupValues.launchId = row.launchId;
         dialog_.setupValues.launchFile = row.launchFile;
         EXPECT_EQ(Show(WM_STEP_FINISHED), row.countdown) << row.launchId << " " << row.uninstallMode;
@@ -61,6 +63,7 @@ TEST_F(EndPages, FinishedPageOffersStartOnlyWhenSomethingWillStartAndClosesByIts
 
 TEST_F(EndPages, CloseCountdownCountsDownToZeroBeforeClosing) {
     Options().uninstallMode = 1;
+    dialog_.ReadRunPolicy();
     Show(WM_STEP_FINISHED);
     EXPECT_EQ(Text(IDC_COUNTDOWN_TEXT), L"The window will close automatically after 30 seconds.");
     for (int tick = 0; tick < kCloseCountdownSeconds; ++tick) {

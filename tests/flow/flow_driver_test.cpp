@@ -136,13 +136,13 @@ TEST_F(MainWindow, ProgressIsClampedAndShownAsPercent) {
 TEST_F(MainWindow, DestructionLeavesTheExitCode) {
     dialog_.lastStepSucceeded = 0;
     ::DestroyWindow(dialog_.hwnd());
-    EXPECT_EQ(ExitOverride(), -1);
+    EXPECT_EQ(dialog_.ExitCode(0), -1);
 }
 
 TEST_F(MainWindow, DestructionAfterSuccessLeavesZero) {
     dialog_.lastStepSucceeded = 1;
     ::DestroyWindow(dialog_.hwnd());
-    EXPECT_EQ(ExitOverride(), 0);
+    EXPECT_EQ(dialog_.ExitCode(0), 0);
 }
 
 // Cancel (WM_COMMAND 2) on each page kind; silent runs never confirm a question.

@@ -94,6 +94,7 @@ TEST_F(InstallCompletion, ExitCodeDecidesSuccessRestartAndFailure) {
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
         Options().daemon = row.daemon;
+        dialog_.ReadRunPolicy();
         dialog_.lastStepSucceeded = 1 - row.succeeded;
         dialog_.restartRequired = 0;
         dialog_.prerequisiteFailed = 0;
@@ -150,6 +151,7 @@ TEST_F(InstallCompletion, SuccessDeletesTheDownloadedSetupAndFillsTheBarOnlyWher
 // Interactive failures ask with the retry dialog; the test answers it from another thread.
 TEST_F(InstallCompletion, FailureOffersRetryWithTheMessageOfTheCode) {
     Options().silent = 0;
+    dialog_.ReadRunPolicy();
     const struct {
         int exitCode;
         int button;
@@ -190,6 +192,7 @@ TEST_F(InstallCompletion, FailureOffersRetryWithTheMessageOfTheCode) {
 // retry limit allows; the next failure waits for the user with both buttons.
 TEST_F(InstallCompletion, AutomaticRetriesOfAFailedInstallationStopAtTheRetryLimit) {
     Options().silent = 0;
+    dialog_.ReadRunPolicy();
     DownloadRetrySettings().limit = 2;
     DownloadRetrySettings().intervalSeconds = 0;  // "Retry (0s)", then the next tick retries
     test::LogCapture log;

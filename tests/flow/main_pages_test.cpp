@@ -130,6 +130,7 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         Options().silent = 0;
+        dialog_.ReadRunPolicy();
         SetUnelevatedStarter(&RecordStart);
         Opened().clear();
     }
@@ -267,6 +268,7 @@ TEST_F(WindowPages, LinkClicksOpenThePagesOfTheModeLanguageAndPage) {
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
         Options().uninstallMode = row.uninstall;
+        dialog_.ReadRunPolicy();
         dialog_.selectedLanguage = row.language;
         if (row.errorPage) {
             ::SendMessageW(dialog_.hwnd(), WM_STEP_ERROR_PAGE, 0, 0);
@@ -294,6 +296,7 @@ TEST_F(WindowPages, BenchmarkLinkStartsTheInstalledBenchmarkAsTheDesktopUserOrOp
             SetUnelevatedStarter(&RecordStart);  // the window installs its own
         }
         Options().silent = 0;
+        dialog_.ReadRunPolicy();
         test::LogCapture log;
         if (installed) {
             UniqueHKey map;
@@ -346,6 +349,7 @@ TEST_F(WindowPages, ThePageAfterTheFinishedPageOpensOnlyAWebAddressAsTheDesktopU
             SetUnelevatedStarter(&RecordStart);  // the window installs its own
         }
         Options().silent = 0;
+        dialog_.ReadRunPolicy();
         test::LogCapture log;
         Finish();
         dialog_.setupValues.installSuccessUrl = row.page;
@@ -493,6 +497,7 @@ TEST_F(WindowPages, PagesAndDialogsArePicturedForReview) {
     ::ShowWindow(dialog_.hwnd(), SW_SHOWNOACTIVATE);
 
     Options().uninstallMode = 1;
+    dialog_.ReadRunPolicy();
     const ProgressPageTexts uninstalling = ProgressPageTextsFor(true, kProgressIdle, true, false);
     dialog_.pages.ShowProgress({uninstalling.title, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT), L""},
                                L"(1/2) Uninstall Orva Music Studio");
@@ -500,6 +505,7 @@ TEST_F(WindowPages, PagesAndDialogsArePicturedForReview) {
     Drain();
     save(dialog_.hwnd(), L"uninstall-progress");
     Options().uninstallMode = 0;
+    dialog_.ReadRunPolicy();
 
     // A failed installation: the retry dialog counts down on its Retry button.
     dialog_.pages.ShowProgress({LoadResourceText(IDS_PROGRESS_CAPTION), LoadResourceText(IDS_PLEASE_WAIT_TEXT), L""},

@@ -24,6 +24,7 @@ protected:
 
 TEST_F(MainWindowControls, TheErrorPageShowsItsFaqSpanAsALinkAndTheWindowKeepsWorking) {
     Options().silent = 0;
+    dialog_.ReadRunPolicy();
     dialog_.setupValues.productName = L"Orva Demo Suite";
     ::PostMessageW(dialog_.hwnd(), WM_STEP_ERROR_PAGE, 0, 0);
     MSG msg;

@@ -49,6 +49,7 @@ TEST_F(WelcomePages, TheUninstallPageNamesWhatIsRemoved) {
         {L"all", L"Uninstall Orva"},
     };
     Options().uninstallMode = 1;
+    dialog_.ReadRunPolicy();
     for (const auto& c : cases) {
         Options().targetProduct = c.description;
         dialog_.ShowUninstallWelcome(true);
@@ -111,6 +112,7 @@ TEST_F(WelcomePages, UpdateAndUninstallPagesArePicturedForReview) {
 
     Options().uninstallMode = 1;
     Options().targetProduct = L"Orva Music Studio";
+    dialog_.ReadRunPolicy();
     dialog_.ResetPages();
     Picture(L"welcome_uninstall");
 }
