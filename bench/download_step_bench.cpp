@@ -134,8 +134,8 @@ int main() {
             return static_cast<double>(now.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
         };
         ::QueryPerformanceCounter(&start);
-        dialog.iniAction = ini;
-        dialog.actionList = {ini};
+        dialog.run.iniAction = ini;
+        dialog.run.actionList = {ini};
         dialog.Continue();
 
         const ULONGLONG deadline = ::GetTickCount64() + 900000;
@@ -149,7 +149,7 @@ int main() {
                 if (msg.hwnd == dialog.hwnd() && msg.message == WM_STEP_BUILD_LIST && !packagesQueued) {
                     packagesQueued = true;
                     iniSeconds = since(start);
-                    dialog.actionList = packages;
+                    dialog.run.actionList = packages;
                     dialog.Continue();
                     continue;
                 }
@@ -162,7 +162,7 @@ int main() {
                 if (verifies) verifySeconds += since(dispatched);
             }
             done = !::IsWindow(dialog.hwnd()) ||
-                   (packagesQueued && dialog.actionList.empty() && dialog.stepBusy == 0);
+                   (packagesQueued && dialog.run.actionList.empty() && !dialog.run.stepBusy);
             if (!done) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         }
         ::QueryPerformanceCounter(&end);

@@ -46,7 +46,7 @@ void CMainDlg::OnCancel() {
         Statistics().Send();
     }
 
-    if (restartRequired == 1 && policy_.asksUser && AskRestartNow(hwnd_)) RestartWindows();
+    if (run.restartRequired && policy_.asksUser && AskRestartNow(hwnd_)) RestartWindows();
 
     const std::wstring link = PageToOpenOnClose();
     if (!link.empty() && policy_.opensPagesAtEnd) {
@@ -59,8 +59,8 @@ std::wstring CMainDlg::PageToOpenOnClose() const {
     const PageId page = pages.state().page;
     if (page == PageId::Progress) return RedirectLink(L"153998414");
     if (!pages.IsCompleted()) return std::wstring();
-    if (!succeededProducts.empty()) LogDebug(L"Success app list: \n%s", succeededProducts.c_str());
-    if (!failedProducts.empty()) LogDebug(L"Failed app list: \n%s", failedProducts.c_str());
+    if (!run.succeededProducts.empty()) LogDebug(L"Success app list: \n%s", run.succeededProducts.c_str());
+    if (!run.failedProducts.empty()) LogDebug(L"Failed app list: \n%s", run.failedProducts.c_str());
     if (policy_.uninstalls) {
         return NamesContentThemesOrCommon(Options().targetProduct) ? RedirectLink(L"153998413") : std::wstring();
     }

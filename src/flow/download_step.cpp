@@ -51,10 +51,10 @@ void CMainDlg::FetchInstallerConfiguration(bool forSettings) {
         action.type = kActionDownloadIni;
         action.download_data.URL = ConfigurationAddress(Options().installerId, IsWow64(), GetExePath());
         action.download_data.Name = kConfigurationName;
-        iniAction = action;
+        run.iniAction = action;
         if (localFile.empty()) {
-            actionList.clear();
-            actionList.push_back(action);
+            run.actionList.clear();
+            run.actionList.push_back(action);
             Statistics().configurationFromWeb = true;
             Continue();
         } else {
@@ -105,7 +105,7 @@ void CMainDlg::CloseTransferFile(FCHttpRequest& request) { request.CloseFile(); 
 
 void CMainDlg::OnDownloadIniStep() {
     TakeCurrentAction();
-    const std::wstring path = PathJoin(workFolder, currentAction.download_data.Name);
+    const std::wstring path = PathJoin(workFolder, run.currentAction.download_data.Name);
     iniPath = path;
     DownloadTarget target;
     target.mode = kModeConfiguration;
@@ -113,16 +113,16 @@ void CMainDlg::OnDownloadIniStep() {
     target.doneMessage = WM_DOWNLOAD_SUCCEEDED;
     target.failMessage = WM_INI_DOWNLOAD_FAILED;
     target.notify = 1;
-    transferId = StartTransfer(target, currentAction.download_data.URL, FILE_SHARE_WRITE);
-    LogDebug(L"Download begin - ini: %s.\r\n", currentAction.download_data.URL.c_str());
+    transferId = StartTransfer(target, run.currentAction.download_data.URL, FILE_SHARE_WRITE);
+    LogDebug(L"Download begin - ini: %s.\r\n", run.currentAction.download_data.URL.c_str());
 }
 
 void CMainDlg::OnDownloadStep() {
     TakeCurrentAction();
-    const DownloadData& data = currentAction.download_data;
-    Statistics().Event(currentAction.type == kActionDownloadPrerequisite ? "downloadPrereq" : "downloadApp");
+    const DownloadData& data = run.currentAction.download_data;
+    Statistics().Event(run.currentAction.type == kActionDownloadPrerequisite ? "downloadPrereq" : "downloadApp");
     const std::wstring path = PathJoin(workFolder, data.Name);
-    ReplyToHub(hub::kReplyDownloadBegins, currentAction.id, 0);
+    ReplyToHub(hub::kReplyDownloadBegins, run.currentAction.id, 0);
 
     // The digest of a package is computed while it is written; a copy already in the work folder is
     // digested first, on a worker thread (the window goes on taking its messages meanwhile), and a
@@ -140,7 +140,7 @@ void CMainDlg::OnDownloadStep() {
 }
 
 void CMainDlg::OnCachedDigest(std::unique_ptr<CMd5> existing) {
-    const DownloadData& data = currentAction.download_data;
+    const DownloadData& data = run.currentAction.download_data;
     const std::wstring path = PathJoin(workFolder, data.Name);
     if (SameMd5(existing->Peek(), data.Md5)) {
         LogDebug(L"%s", (L"The File " + path + L" exists and MD5 is the same.\r\n").c_str());
@@ -165,7 +165,7 @@ void CMainDlg::OnCachedDigest(std::unique_ptr<CMd5> existing) {
 }
 
 void CMainDlg::StartPackageTransfer(const CMd5& existing, uint64_t resumeOffset) {
-    const DownloadData& data = currentAction.download_data;
+    const DownloadData& data = run.currentAction.download_data;
     DownloadTarget target;
     target.mode = kModePackage;
     target.path = PathJoin(workFolder, data.Name);
@@ -195,7 +195,7 @@ void CMainDlg::OnResponseHeaders(FCHttpRequest& request) {
              status);
     // Only the ticket post decides whether the report was sent; another transfer's answer
     // cannot change it.
-    if (request.header.target.mode == kModeReportPost) reportSent = status == 201 ? 1 : 0;
+    if (request.header.target.mode == kModeReportPost) run.reportSent = status == 201;
     if (status == 200 || status == 201 || status == 206) {
         if (request.header.target.mode == kModeConfiguration && Statistics().statisticId.empty()) {
             const size_t at = response.rawHeaders.find(L"x-statistic-id");
@@ -244,8 +244,8 @@ void CMainDlg::OnRequestFinished(FCHttpRequest& request) {
     LogDebug(L"File %s, Http response Code %d:\r\n", target.path.c_str(), response.statusCode);
     if (target.mode == kModeReportPost) {
         // The ticket is created when the service answered 201, whatever its reply's length.
-        if (target.notify) ::PostMessageW(hwnd_, reportSent == 1 ? target.doneMessage : target.failMessage,
-                                          reportSent == 1 ? 0 : response.statusCode, 0);
+        if (target.notify) ::PostMessageW(hwnd_, run.reportSent ? target.doneMessage : target.failMessage,
+                                          run.reportSent ? 0 : response.statusCode, 0);
         return;
     }
     // The engine has written the reply and closed the file by now.
@@ -280,26 +280,26 @@ void CMainDlg::OnTransferTick() {
         const int percent = DownloadPercent(static_cast<int64_t>(target.resumeOffset),
                                             static_cast<int64_t>(request->received), length);
         SetProgress(target.mode == kModeSelfUpdate ? percent : percent / 2);
-        if (!currentAction.id.empty()) ReplyToHub(hub::kReplyDownloadProgress, currentAction.id, percent);
+        if (!run.currentAction.id.empty()) ReplyToHub(hub::kReplyDownloadProgress, run.currentAction.id, percent);
     }
 }
 
 void CMainDlg::OnDownloadSucceeded() {
     Statistics().downloadSucceeded = true;
-    if (currentAction.type == kActionDownloadIni) {
+    if (run.currentAction.type == kActionDownloadIni) {
         LogDebug(L"Download Succ - ini file.\r\n");
         retryCount = 0;
         ::PostMessageW(hwnd_, WM_STEP_BUILD_LIST, 0, 0);
-        ReplyToHub(hub::kReplyDownloadSucceeded, currentAction.id, 0);
+        ReplyToHub(hub::kReplyDownloadSucceeded, run.currentAction.id, 0);
         Continue();
         return;
     }
-    const DownloadData& data = currentAction.download_data;
+    const DownloadData& data = run.currentAction.download_data;
     LogDebug(L"Download Succ - file.\r\n");
     if (data.Md5.empty()) {
         LogDebug(L"Download Succ - No MD5.\r\n");
         SetProgress(50);
-        ReplyToHub(hub::kReplyDownloadSucceeded, currentAction.id, 0);
+        ReplyToHub(hub::kReplyDownloadSucceeded, run.currentAction.id, 0);
         Continue();
         return;
     }
@@ -318,13 +318,13 @@ void CMainDlg::OnDownloadSucceeded() {
 void CMainDlg::OnDownloadDigest(std::unique_ptr<CMd5> digest) { FinishPackageDownload(digest->Peek()); }
 
 void CMainDlg::FinishPackageDownload(const std::wstring& digest) {
-    const DownloadData& data = currentAction.download_data;
+    const DownloadData& data = run.currentAction.download_data;
     const std::wstring path = PathJoin(workFolder, data.Name);
     if (SameMd5(digest, data.Md5)) {
         LogDebug(L"Download Succ - MD5 validated.\r\n");
         SetProgress(50);
         retryCount = 0;
-        ReplyToHub(hub::kReplyDownloadSucceeded, currentAction.id, 0);
+        ReplyToHub(hub::kReplyDownloadSucceeded, run.currentAction.id, 0);
     } else {
         Errors().Add(L"MD5 validate failed");
         LogDebug(L"Download Succ - MD5 validate failed.\r\n");
@@ -351,17 +351,17 @@ void CMainDlg::HandlePackageFailure(bool verification, int status) {
     PackageFailure failure;
     failure.verification = verification;
     failure.status = status;
-    failure.attempts = currentAction.download_data.RetryCount;
+    failure.attempts = run.currentAction.download_data.RetryCount;
     failure.retriesByItself = policy_.retriesByItself;
     failure.hubWorker = policy_.hubWorker;
     PackageFailureDecision decision = DecidePackageFailure(failure);
     if (decision.next == AfterFailure::Ask) {
         std::wstring text = TableText(decision.question.textId);
-        ReplaceAll(text, L"[COMPONENT]", currentAction.download_data.DisplayName);
+        ReplaceAll(text, L"[COMPONENT]", run.currentAction.download_data.DisplayName);
         failure.answer = AskRetry(decision.question, text);
         decision = DecidePackageFailure(failure);
     }
-    if (decision.marksRunFailed) lastStepSucceeded = 0;
+    if (decision.marksRunFailed) run.lastStepSucceeded = false;
     ApplyAfterFailure(decision.next);
     if (decision.logLine != nullptr) LogDebug(decision.logLine);
 }
@@ -369,20 +369,20 @@ void CMainDlg::HandlePackageFailure(bool verification, int status) {
 void CMainDlg::ApplyAfterFailure(AfterFailure next) {
     switch (next) {
         case AfterFailure::Retry:
-            ++currentAction.download_data.RetryCount;
-            actionList.push_front(currentAction);
+            ++run.currentAction.download_data.RetryCount;
+            run.actionList.push_front(run.currentAction);
             break;
         case AfterFailure::DropProduct: {
-            const std::wstring id = currentAction.id;
-            for (auto it = actionList.begin(); it != actionList.end();) {
-                it = it->id == id ? actionList.erase(it) : it + 1;
+            const std::wstring id = run.currentAction.id;
+            for (auto it = run.actionList.begin(); it != run.actionList.end();) {
+                it = it->id == id ? run.actionList.erase(it) : it + 1;
             }
             ReplyToHub(hub::kReplyDownloadFailed, id, 0);
             break;
         }
         case AfterFailure::ErrorPage:
-            actionList.clear();
-            actionList.push_back(MakeAction(kActionErrorPage));
+            run.actionList.clear();
+            run.actionList.push_back(MakeAction(kActionErrorPage));
             break;
         case AfterFailure::Ask:
         case AfterFailure::GoOn: break;
@@ -395,19 +395,19 @@ void CMainDlg::OnIniDownloadFailed(int status) {
     failure.status = status;
     failure.attempts = retryCount;
     failure.retryLimit = DownloadRetrySettings().limit;
-    failure.canFetchAgain = iniAction.type == kActionDownloadIni;
+    failure.canFetchAgain = run.iniAction.type == kActionDownloadIni;
     failure.asksUser = policy_.asksUser;
     ConfigurationFailureDecision decision = DecideConfigurationFailure(failure);
     if (decision.next == AfterFailure::Ask) {
         failure.answer = AskRetry(decision.question, TableText(decision.question.textId));
         decision = DecideConfigurationFailure(failure);
     }
-    actionList.clear();
+    run.actionList.clear();
     if (decision.next == AfterFailure::Retry) {
         ++retryCount;
-        actionList.push_back(iniAction);
+        run.actionList.push_back(run.iniAction);
     } else {
-        actionList.push_back(MakeAction(kActionErrorPage));
+        run.actionList.push_back(MakeAction(kActionErrorPage));
     }
     for (const wchar_t* line : decision.logLines) LogDebug(line);
     Continue();
@@ -427,7 +427,7 @@ int CMainDlg::RetryPopup(const std::wstring& message, const std::wstring& title,
     retryDialog_.language = selectedLanguage;
     retryDialog_.showHelp = showHelp;
     retryCountdown_ = DownloadRetrySettings().intervalSeconds;
-    if (retryOffered && DownloadRetrySettings().limit >= currentAction.download_data.RetryCount) {
+    if (retryOffered && DownloadRetrySettings().limit >= run.currentAction.download_data.RetryCount) {
         ::SetTimer(hwnd_, kRetryCountdownTimer, 1000, nullptr);
     }
     const INT_PTR result = retryDialog_.DoModal(hwnd_);

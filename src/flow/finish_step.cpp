@@ -44,7 +44,7 @@ void CMainDlg::OnRestartInstallerStep() {
                              &info)) {
             UniqueHandle process(info.hProcess);
             UniqueHandle thread(info.hThread);
-            actionList.clear();
+            run.actionList.clear();
             LogDebug(L"Restart OrvaInstaller End");
             CloseAndQuit(0);
         } else {
@@ -86,7 +86,7 @@ void CMainDlg::OnFinishedStep() {
     OfferBenchmarkLink();
     // Only an uninstallation closes by itself; after an installation the window waits for its button.
     if (policy_.uninstalls) {
-        closeCountdown = kCloseCountdownSeconds;
+        run.closeCountdown = kCloseCountdownSeconds;
         ShowCloseCountdown();
         ::SetTimer(hwnd_, kCloseCountdownTimer, 1000, nullptr);
     }
@@ -121,7 +121,7 @@ void CMainDlg::LaunchInstalledApplication() {
 
 void CMainDlg::OnFinishButton() {
     ReplyToHub(hub::kReplyStartPressed, std::wstring(), 0);
-    if (restartRequired == 1 && policy_.asksUser && AskRestartNow(hwnd_)) {
+    if (run.restartRequired && policy_.asksUser && AskRestartNow(hwnd_)) {
         RestartWindows();
         CloseAndQuit(0);
         return;

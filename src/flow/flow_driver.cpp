@@ -78,21 +78,21 @@ void CMainDlg::BuildList() {
     const std::wstring& product = Options().targetProduct;
     const PlanContext context = SystemPlanContext(localConfigFolder, workFolder);
     if (policy_.planSource == PlanSource::UninstallDescription) {
-        actionList = BuildUninstallActions(product, context);
+        run.actionList = BuildUninstallActions(product, context);
     } else if (policy_.planSource == PlanSource::HubDescription) {
-        actionList = BuildActionsFromHub(product, context);
+        run.actionList = BuildActionsFromHub(product, context);
     } else {
         if (iniPath.empty()) return;
-        actionList = BuildActionsFromIni(iniPath, context, setupValues, installFolder);
+        run.actionList = BuildActionsFromIni(iniPath, context, setupValues, installFolder);
         if (progressMode == kProgressPageWithoutCaptions) ShowSuiteProgressCaptions();
     }
 
     int index = 0;
-    for (const Action& action : actionList) {
+    for (const Action& action : run.actionList) {
         LogDebug(L"current step:%d id:%s type:%d ", index++, action.id.c_str(), action.type);
         LogActionData(action, kDownloadDump, kInstallDump);
     }
-    installStepTotal = CountInstallSteps(actionList);
+    run.installStepTotal = CountInstallSteps(run.actionList);
     Continue();
 }
 
@@ -107,29 +107,29 @@ void CMainDlg::ShowSuiteProgressCaptions() {
 
 void CMainDlg::Continue() {
     if (hwnd_ == nullptr || !::IsWindow(hwnd_)) return;
-    if (actionList.empty()) {
-        stepBusy = 0;
+    if (run.actionList.empty()) {
+        run.stepBusy = false;
         EndWorkerWithoutHub();
         return;
     }
     // A worker whose hub is gone finishes the step it is in and takes no further one.
-    if (HubGone() && currentAction.type != kActionFinish && actionList.front().type != kActionFinish) {
+    if (HubGone() && run.currentAction.type != kActionFinish && run.actionList.front().type != kActionFinish) {
         LogInfo(L"The hub window is gone: the worker drops the actions left and ends.");
-        stepBusy = 0;
+        run.stepBusy = false;
         CloseAndQuit(0);
         return;
     }
-    stepBusy = 1;
-    currentAction = actionList.front();
+    run.stepBusy = true;
+    run.currentAction = run.actionList.front();
     LogDebug(L"Start Install Action");
-    LogActionData(currentAction, kInternalDownloadDump, kInternalInstallDump);
-    if (const UINT message = StepMessageFor(currentAction.type)) ::PostMessageW(hwnd_, message, 0, 0);
+    LogActionData(run.currentAction, kInternalDownloadDump, kInternalInstallDump);
+    if (const UINT message = StepMessageFor(run.currentAction.type)) ::PostMessageW(hwnd_, message, 0, 0);
 }
 
 void CMainDlg::TakeCurrentAction() {
-    if (actionList.empty()) return;
-    currentAction = actionList.front();
-    actionList.pop_front();
+    if (run.actionList.empty()) return;
+    run.currentAction = run.actionList.front();
+    run.actionList.pop_front();
 }
 
 void CMainDlg::SetProgress(int percent) {
@@ -145,14 +145,15 @@ void CMainDlg::SetProgress(int percent) {
 
 std::wstring CMainDlg::StepCounterText(StepKind kind, const std::wstring& caption,
                                        const std::wstring& displayName) const {
-    const int remaining = CountInstallSteps(actionList);
+    const int remaining = CountInstallSteps(run.actionList);
     // A download's own install action is still in the list; an installation's is already taken off.
-    const int number = kind == StepKind::Download ? installStepTotal - remaining + 1 : installStepTotal - remaining;
+    const int total = run.installStepTotal;
+    const int number = kind == StepKind::Download ? total - remaining + 1 : total - remaining;
     std::wstring name = caption;
     ReplaceAll(name, L"[PRODUCTNAME]", displayName);
     ReplaceAll(name, L"&", L"&&");
     wchar_t prefix[64];
-    std::swprintf(prefix, 64, L"(%d/%d) ", number, installStepTotal);
+    std::swprintf(prefix, 64, L"(%d/%d) ", number, total);
     return prefix + name + (kind == StepKind::Uninstall ? L"" : L"...");
 }
 
@@ -163,8 +164,8 @@ void CMainDlg::OnErrorPageStep() {
     texts.title = texts.button;
     std::wstring product = setupValues.productName;
     if (product.empty()) {
-        product = currentAction.download_data.DisplayName.empty() ? currentAction.install_data.DisplayName
-                                                                   : currentAction.download_data.DisplayName;
+        product = run.currentAction.download_data.DisplayName.empty() ? run.currentAction.install_data.DisplayName
+                                                                   : run.currentAction.download_data.DisplayName;
     }
     std::wstring text = LoadResourceText(IDS_INSTALL_FAILED);
     ReplaceAll(text, L"[PRODUCTNAME]", product);
@@ -187,18 +188,18 @@ void CMainDlg::OnSettingsIniReady() {
 }
 
 void CMainDlg::OnCloseCountdownTick() {
-    if (closeCountdown <= 0) {
+    if (run.closeCountdown <= 0) {
         ::KillTimer(hwnd_, kCloseCountdownTimer);
         CloseAndQuit(0);
         return;
     }
-    --closeCountdown;
+    --run.closeCountdown;
     ShowCloseCountdown();
 }
 
 void CMainDlg::ShowCloseCountdown() {
     std::wstring text = LoadResourceText(IDS_CLOSE_COUNTDOWN);
-    ReplaceAll(text, L"[30]", std::to_wstring(closeCountdown));
+    ReplaceAll(text, L"[30]", std::to_wstring(run.closeCountdown));
     pages.ShowCountdown(text);
 }
 

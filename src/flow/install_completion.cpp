@@ -79,14 +79,14 @@ void CMainDlg::OnInstallComplete(int status, int exitCode) {
     workerThread.reset();
     ::KillTimer(hwnd_, kInstallProgressTimer);
 
-    const InstallData& data = currentAction.install_data;
+    const InstallData& data = run.currentAction.install_data;
     std::wstring line = L"install " + data.DisplayName;
     if (exitCode == 0) {
         line += status == 2 ? L" complete but running bat error\r\n" : L" success\r\n";
-        succeededProducts += line;
+        run.succeededProducts += line;
     } else {
         line += L" failed, error code:" + std::to_wstring(exitCode) + L"\r\n";
-        failedProducts += line;
+        run.failedProducts += line;
     }
     LogDebug(L"%s", line.c_str());
     RecordInstallOutcome(exitCode == 0);
@@ -96,12 +96,12 @@ void CMainDlg::OnInstallComplete(int status, int exitCode) {
     // The fill dispatches messages: the window may have been closed meanwhile.
     if (!::IsWindow(hwnd_)) return;
 
-    if (currentAction.type == kActionUninstall) {
+    if (run.currentAction.type == kActionUninstall) {
         const UninstallExitDecision decision = DecideUninstallExit(exitCode);
-        ReplyToHub(decision.reply, currentAction.id, 0);
-        lastStepSucceeded = decision.succeeded ? 1 : 0;
+        ReplyToHub(decision.reply, run.currentAction.id, 0);
+        run.lastStepSucceeded = decision.succeeded;
     } else {
-        ApplyInstallExit(DecideInstallExit(currentAction.install_data, exitCode, policy_.hubWorker), exitCode);
+        ApplyInstallExit(DecideInstallExit(run.currentAction.install_data, exitCode, policy_.hubWorker), exitCode);
     }
     Continue();
 }
@@ -114,7 +114,7 @@ void CMainDlg::FillProgressAfterStep() {
         return;
     }
     int percent = static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0));
-    if (currentAction.type != kActionUninstall && percent < 95) {
+    if (run.currentAction.type != kActionUninstall && percent < 95) {
         const DWORD start = ::GetTickCount();
         while (percent < 100) {
             const DWORD elapsed = ::GetTickCount() - start;
@@ -129,17 +129,17 @@ void CMainDlg::FillProgressAfterStep() {
 }
 
 void CMainDlg::ApplyInstallExit(const InstallExitDecision& decision, int exitCode) {
-    const InstallData& data = currentAction.install_data;
-    if (decision.result != StepResult::Unchanged) lastStepSucceeded = decision.result == StepResult::Succeeded ? 1 : 0;
-    if (decision.restartRequired) restartRequired = 1;
-    if (decision.prerequisiteFailed) prerequisiteFailed = 1;
+    const InstallData& data = run.currentAction.install_data;
+    if (decision.result != StepResult::Unchanged) run.lastStepSucceeded = decision.result == StepResult::Succeeded;
+    if (decision.restartRequired) run.restartRequired = true;
+    if (decision.prerequisiteFailed) run.prerequisiteFailed = true;
     if (decision.logsRestartCode) LogDebug(L"Install Complete - is restart code.\r\n");
     if (decision.logsErrorCode) LogDebug(L"\r\nERROR CODE:%d dataname:%s \r\n", exitCode, LowerAscii(data.Name).c_str());
     if (decision.logsSystemError) {
         LogDebug(L"Handling Install Failed - product %s, error code %d. error description:%s\r\n",
                  data.DisplayName.c_str(), exitCode, SystemErrorText(exitCode).c_str());
     }
-    if (decision.repliesSuccess) ReplyToHub(hub::kReplyInstallSucceeded, currentAction.id, 0);
+    if (decision.repliesSuccess) ReplyToHub(hub::kReplyInstallSucceeded, run.currentAction.id, 0);
     if (decision.completes) {
         LogDebug(L"Install Complete.\r\n");
         if (data.Downloaded && FileExists(data.FilePath)) {
@@ -153,11 +153,11 @@ void CMainDlg::ApplyInstallExit(const InstallExitDecision& decision, int exitCod
 void CMainDlg::HandleInstallFailure(int code) {
     RecordInstallOutcome(false);
     SetProgress(0);
-    const InstallData& data = currentAction.install_data;
+    const InstallData& data = run.currentAction.install_data;
     InstallFailure failure;
     failure.code = code;
     failure.runtime = Contains(LowerAscii(data.Name), L"vc_redist");
-    failure.attempts = currentAction.download_data.RetryCount;
+    failure.attempts = run.currentAction.download_data.RetryCount;
     failure.retryLimit = DownloadRetrySettings().limit;
     failure.hubWorker = policy_.hubWorker;
     failure.asksUser = policy_.asksUser;
@@ -174,7 +174,7 @@ void CMainDlg::HandleInstallFailure(int code) {
         failure.answer = AskRetry(decision.question, message);
         decision = DecideInstallFailure(failure);
     }
-    if (decision.repliesFailure) ReplyToHub(hub::kReplyInstallFailed, currentAction.id, decision.code);
+    if (decision.repliesFailure) ReplyToHub(hub::kReplyInstallFailed, run.currentAction.id, decision.code);
     if (decision.opensRuntimeArticle) OpenLink(hwnd_, kRuntimeUpdateArticle);
     ApplyAfterFailure(decision.next);
     if (decision.logLine != nullptr) LogDebug(decision.logLine);

@@ -30,7 +30,7 @@ void CMainDlg::StartWorker(LPTHREAD_START_ROUTINE worker) {
     auto start = std::make_unique<WorkerStart>();
     start->window = hwnd_;
     start->doneMessage = WM_INSTALL_COMPLETE;
-    start->input.action = currentAction;
+    start->input.action = run.currentAction;
     start->input.installFolder = installFolder;
     start->input.progressMode = progressMode;
     start->input.options = Options();
@@ -47,7 +47,7 @@ void CMainDlg::StartWorker(LPTHREAD_START_ROUTINE worker) {
 
 void CMainDlg::OnInstallStep() {
     TakeCurrentAction();
-    const InstallData& data = currentAction.install_data;
+    const InstallData& data = run.currentAction.install_data;
     // A package that this run did not download (a local file named by "url", one in the local
     // "OrvaInstaller" folder beside the executable) stands in for the download: with an "md5" in
     // the configuration it must match it before it is run or unpacked. It is digested on a worker
@@ -61,7 +61,7 @@ void CMainDlg::OnInstallStep() {
 }
 
 void CMainDlg::OnStandInDigest(std::unique_ptr<CMd5> digest) {
-    const InstallData& data = currentAction.install_data;
+    const InstallData& data = run.currentAction.install_data;
     const std::wstring text = digest ? digest->Peek() : std::wstring();
     if (SameMd5(text, data.Md5)) {
         BeginInstall();
@@ -71,21 +71,21 @@ void CMainDlg::OnStandInDigest(std::unique_ptr<CMd5> digest) {
              data.Md5.c_str());
     // Handled like a download that failed its check: retried, then the error page.
     Errors().Add(L"MD5 validate failed");
-    currentAction.download_data.DisplayName = data.DisplayName;
+    run.currentAction.download_data.DisplayName = data.DisplayName;
     HandlePackageFailure(true, 0);
     Continue();
 }
 
 void CMainDlg::BeginInstall() {
-    const InstallData& data = currentAction.install_data;
-    if (currentAction.type == kActionInstallPrerequisite) {
+    const InstallData& data = run.currentAction.install_data;
+    if (run.currentAction.type == kActionInstallPrerequisite) {
         Statistics().Event("installPrereq");
     } else {
         if (progressMode == kProgressIdle && LowerAscii(data.uninstallId) != L"orva common") ShowSuiteProgressCaptions();
         // The package is a field of its own: glued onto the action it made a new action per package.
         Statistics().Event("installApp", "&cd7=" + UrlEncode(WideToUtf8(data.Name)));
     }
-    ReplyToHub(hub::kReplyInstallBegins, currentAction.id, 0);
+    ReplyToHub(hub::kReplyInstallBegins, run.currentAction.id, 0);
     LogDebug(L"Install begin - %s", data.DisplayName.c_str());
 
     StartWorker(data.InstallType == kInstallTypeZip ? UnzipThreadProc : InstallThreadProc);
@@ -94,7 +94,8 @@ void CMainDlg::BeginInstall() {
     // The page keeps its title; the step line names the product.
     pages.SetStepText(StepCounterText(
         StepKind::Install,
-        StepTitle(IDS_PROGRESS_CAPTION, data.DisplayName, currentAction.SystemComponent, currentAction.OrvaComponent),
+        StepTitle(IDS_PROGRESS_CAPTION, data.DisplayName, run.currentAction.SystemComponent,
+                  run.currentAction.OrvaComponent),
         data.DisplayName));
 
     installTimerPeriod_ = static_cast<UINT>(data.ProgressTimerMs);
@@ -103,8 +104,8 @@ void CMainDlg::BeginInstall() {
 
 void CMainDlg::OnUninstallStep() {
     TakeCurrentAction();
-    const InstallData& data = currentAction.install_data;
-    ReplyToHub(hub::kReplyUninstallBegins, currentAction.id, 0);
+    const InstallData& data = run.currentAction.install_data;
+    ReplyToHub(hub::kReplyUninstallBegins, run.currentAction.id, 0);
     LogDebug(L"UnInstall begin - %s", data.DisplayName.c_str());
 
     StartWorker(UninstallThreadProc);
@@ -118,8 +119,8 @@ void CMainDlg::OnInstallProgressTick() {
     HWND bar = ::GetDlgItem(hwnd_, IDC_PROGRESS_BAR);
     const int percent = NextInstallProgress(static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0)));
     SetProgress(percent);
-    if (currentAction.type == kActionUninstall) return;
-    const UINT period = InstallProgressPeriod(currentAction.install_data.Downloaded, percent, installTimerPeriod_);
+    if (run.currentAction.type == kActionUninstall) return;
+    const UINT period = InstallProgressPeriod(run.currentAction.install_data.Downloaded, percent, installTimerPeriod_);
     if (period != installTimerPeriod_) {
         installTimerPeriod_ = period;
         ::SetTimer(hwnd_, kInstallProgressTimer, installTimerPeriod_, nullptr);

@@ -118,7 +118,7 @@ void CMainDlg::StartInstallation() {
     const int optIn = RecordUserChoices();
     ShowProgressForStart(optIn);
 
-    stepBusy = 0;
+    run.stepBusy = false;
     if (policy_.hubWorker) {
         workerStarted_ = true;
         ReplyToHub(hub::kReplyReady, std::wstring(), 0);  // the hub's commands start the work
@@ -144,15 +144,15 @@ bool CMainDlg::EnoughFreeSpace() {
         tempFree = FreeGiBOnDriveOf(temp, kMinimumFreeGiB);
     }
 
-    lowSpaceDrive.clear();
+    run.lowSpaceDrive.clear();
     if (!policy_.checksInstallTarget) return true;
     if (installFree >= kMinimumFreeGiB && tempFree >= kMinimumFreeGiB) return true;
 
-    lowSpaceDrive = DriveRootOf(installFree < kMinimumFreeGiB ? installFolder : std::wstring(temp));
+    run.lowSpaceDrive = DriveRootOf(installFree < kMinimumFreeGiB ? installFolder : std::wstring(temp));
     if (!policy_.asksUser) {
-        LogError(L"Not enough space on %s, the silent installation ends with %d", lowSpaceDrive.c_str(),
+        LogError(L"Not enough space on %s, the silent installation ends with %d", run.lowSpaceDrive.c_str(),
                  kExitNotEnoughSpace);
-        quitValueDecides_ = true;  // the quit code below becomes the exit code
+        run.quitValueDecides = true;  // the quit code below becomes the exit code
         CloseAndQuit(kExitNotEnoughSpace);
         return false;
     }
@@ -195,7 +195,7 @@ int CMainDlg::RecordUserChoices() {
     InstallerOptions& options = Options();
     const bool fromWindow = policy_.takesWindowChoices;
 
-    prerequisiteFailed = 0;
+    run.prerequisiteFailed = false;
     if (fromWindow) WriteHubInstallPath(installFolder);
 
     SharedChoices choices;

@@ -45,13 +45,7 @@ std::unique_ptr<CMd5> TakeDigest(LPARAM lParam) { return std::unique_ptr<CMd5>(r
 void CMainDlg::ReadRunPolicy() { policy_ = RunPolicyFor(Options()); }
 
 int CMainDlg::ExitCode(int quitValue) const {
-    RunEnd end;
-    end.quitValue = quitValue;
-    end.windowDestroyed = windowDestroyed_;
-    end.lastStepSucceeded = lastStepSucceeded == 1;
-    end.restartRequired = restartRequired == 1;
-    end.quitValueDecides = quitValueDecides_;
-    return RunExitCode(end);
+    return RunExitCode(run.End(quitValue));
 }
 
 HWND CMainDlg::Create() {
@@ -190,16 +184,16 @@ void CMainDlg::OnInitDialog() {
         loop->AddIdleHandler(this);
     }
 
-    actionList.clear();
-    currentAction = Action();
-    stepBusy = 0;
-    installStepTotal = 0;
+    run.actionList.clear();
+    run.currentAction = Action();
+    run.stepBusy = false;
+    run.installStepTotal = 0;
     retryCount = 0;
     DownloadRetrySettings().limit = 10;
     DownloadRetrySettings().intervalSeconds = 30;
     transferId = 0;
-    lastStepSucceeded = 0;
-    restartRequired = 0;
+    run.lastStepSucceeded = false;
+    run.restartRequired = false;
     progressMode = kProgressIdle;
     settingsIniReady = 0;
     settingsButtonMode = policy_.offersSettingsButton ? 1 : 0;
@@ -303,7 +297,7 @@ void CMainDlg::OnDestroy() {
     Tracker().stopped = true;
     CloseLog();
     Selection().Clear();
-    windowDestroyed_ = true;
+    run.windowDestroyed = true;
 }
 
 }  // namespace orva

@@ -8,7 +8,8 @@
 // language_choice.cpp, problem_report_step.cpp, welcome_page.cpp, window_painting.cpp,
 // page_actions.cpp.
 //
-// The handlers read the run's mode through the RunPolicy (run_policy.h), built once from the
+// The run's plan, current action, counters and findings are one RunState (run_state.h); the
+// handlers read the run's mode through the RunPolicy (run_policy.h), built once from the
 // options. After a failure or a worker's result they gather the facts, ask a pure decision
 // (package_failure_decision.h, configuration_failure_decision.h, install_exit_decision.h,
 // install_failure_decision.h) and apply the effects it names; the process exit code is
@@ -27,6 +28,7 @@
 #include "flow/hub_protocol.h"
 #include "flow/install_exit_decision.h"
 #include "flow/run_policy.h"
+#include "flow/run_state.h"
 #include "flow/step_failure.h"
 #include "ui/message_loop.h"
 #include "base/unique_handle.h"
@@ -54,8 +56,6 @@ constexpr UINT_PTR kRetryCountdownTimer = 7;
 // A worker looks after its hub twice a second: it does not outlive it.
 constexpr UINT_PTR kHubWatchTimer = 8;
 constexpr UINT kHubWatchPeriodMs = 500;
-// Seconds the completed page of an uninstallation waits before the window closes by itself.
-constexpr int kCloseCountdownSeconds = 30;
 
 enum class StepKind { Download, Install, Uninstall };
 
@@ -88,13 +88,11 @@ public:
     // caption's "[PRODUCTNAME]" becomes the display name and "&" is doubled for the static control.
     std::wstring StepCounterText(StepKind kind, const std::wstring& caption, const std::wstring& displayName) const;
 
-    // Flow state.
-    ActionList actionList;
-    Action currentAction;
-    int stepBusy = 0;
-    int installStepTotal = 0;
+    // The run: its plan, the action being executed, its counters and what the steps found out.
+    RunState run;
+
+    // Flow state of the window.
     std::wstring iniPath;
-    Action iniAction;
     std::wstring localConfigFolder;
     std::wstring workFolder;
     std::wstring installFolder;
@@ -103,27 +101,14 @@ public:
     // service's settings (retry_settings.h).
     int retryCount = 0;
     int transferId = 0;
-    int lastStepSucceeded = 0;
-    int restartRequired = 0;
-    // A prerequisite (runtime) failed to install in this run.
-    int prerequisiteFailed = 0;
     int progressMode = kProgressIdle;  // a ProgressMode
     int settingsButtonMode = 0;
     int settingsIniReady = 0;
-    int closeCountdown = kCloseCountdownSeconds;
-    // The drive root found short of space when the installation was last started; empty when
-    // both drives had enough.
-    std::wstring lowSpaceDrive;
-    // The last ticket post was answered with 201.
-    int reportSent = 0;
     // The address of the self-update archive being downloaded.
     std::wstring selfUpdateUrl;
     LANGID selectedLanguage = ::GetUserDefaultUILanguage();
     // The install or uninstall worker of the current step; null between steps.
     UniqueHandle workerThread;
-    // Products installed and failed in this run, one per line, for the log at close.
-    std::wstring succeededProducts;
-    std::wstring failedProducts;
     MainPages pages;
     CEulaView eulaView;
     MainWindowControls controls;
@@ -290,10 +275,6 @@ private:
 
     HWND hwnd_ = nullptr;
     RunPolicy policy_;
-    // The window has been destroyed: the run is over.
-    bool windowDestroyed_ = false;
-    // A closing path chose the exit code itself (the hidden run short of disk space).
-    bool quitValueDecides_ = false;
     ULONG_PTR gdiplusToken_ = 0;
     CErrorDlg retryDialog_;
     int retryCountdown_ = 0;

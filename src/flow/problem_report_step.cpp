@@ -60,7 +60,7 @@ bool CMainDlg::OnReportPageButton() {
         CloseAndQuit(0);
         return true;
     }
-    if (stepBusy == 1 && currentAction.type == kActionSendReport) return true;  // a report is on its way
+    if (run.stepBusy && run.currentAction.type == kActionSendReport) return true;  // a report is on its way
 
     CReportDlg form;
     if (!form.DoModal(hwnd_)) return true;  // cancelled: the error page stays as it is
@@ -70,8 +70,8 @@ bool CMainDlg::OnReportPageButton() {
     report.report_data = MakeReportData(form.email, form.subject, form.message, form.name);
     // The report takes the error page's place: it is sent once, and the error page does not come
     // back after the result page.
-    actionList.clear();
-    actionList.push_back(report);
+    run.actionList.clear();
+    run.actionList.push_back(report);
     Continue();
     return true;
 }
@@ -82,11 +82,11 @@ void CMainDlg::OnReportStep() {
     auto start = std::make_unique<ReportPackStart>();
     start->window = hwnd_;
     TicketInput& input = start->input;
-    input.report = currentAction.report_data;
+    input.report = run.currentAction.report_data;
     input.installId = Options().installerId;
     input.tags = Errors().Texts();
     Errors().Clear();
-    input.files = ReportLogFiles(prerequisiteFailed == 1, TempFolder(), LogFilePath(), IsmLogPath());
+    input.files = ReportLogFiles(run.prerequisiteFailed, TempFolder(), LogFilePath(), IsmLogPath());
     input.archiveFolder = LogFilePath().empty() ? workFolder : SplitParentLeaf(LogFilePath()).first;
     input.address = TicketAddress(Settings().ticketOrigin);
     input.credential = Settings().ticketCredential;
@@ -94,7 +94,7 @@ void CMainDlg::OnReportStep() {
         LogDebug(L"Ticket sent without the service credential (none configured, or the address is not https)");
     }
     LogDebug(L"Send report to %s, %u files to pack", input.address.c_str(), static_cast<unsigned>(input.files.size()));
-    reportSent = 0;
+    run.reportSent = false;
 
     workerThread.reset(::CreateThread(nullptr, 0, ReportPackThreadProc, start.get(), 0, nullptr));
     if (workerThread) {
@@ -108,7 +108,7 @@ void CMainDlg::OnReportStep() {
 void CMainDlg::OnReportPacked(LPARAM lParam) {
     std::unique_ptr<TicketRequest> request(reinterpret_cast<TicketRequest*>(lParam));
     workerThread.reset();
-    if (request == nullptr || currentAction.type != kActionSendReport) return;
+    if (request == nullptr || run.currentAction.type != kActionSendReport) return;
     PostTicket(std::move(*request));
 }
 
@@ -129,10 +129,10 @@ void CMainDlg::PostTicket(TicketRequest request) {
 }
 
 void CMainDlg::OnReportEnded() {
-    if (currentAction.type == kActionSendReport) {
+    if (run.currentAction.type == kActionSendReport) {
         PageTexts texts;
         texts.button = LoadResourceText(IDS_CLOSE);
-        texts.text = LoadResourceText(reportSent == 1 ? IDS_REPORT_SENT : IDS_FEEDBACK_FAILED);
+        texts.text = LoadResourceText(run.reportSent ? IDS_REPORT_SENT : IDS_FEEDBACK_FAILED);
         pages.ShowReportResult(texts);
     }
     Continue();
@@ -142,7 +142,7 @@ void CMainDlg::OnRequestTimeout(FCHttpRequest& request) {
     const DownloadTarget& target = request.header.target;
     if (target.mode != kModeReportPost) return;
     LogDebug(L"Ticket send timed out after %lu ms.", kTicketTimeoutMs);
-    reportSent = 0;
+    run.reportSent = false;
     if (target.notify) ::PostMessageW(hwnd_, target.failMessage, 0, 0);
 }
 

@@ -93,9 +93,10 @@ protected:
         if (dialog_ && ::IsWindow(dialog_->hwnd())) ::DestroyWindow(dialog_->hwnd());
         dialog_ = std::make_unique<CMainDlg>();
         ASSERT_NE(dialog_->Create(), nullptr);
-        dialog_->actionList = std::move(list);
+        dialog_->run.actionList = std::move(list);
         dialog_->Continue();
-        Pump([this] { return !::IsWindow(dialog_->hwnd()) || (dialog_->actionList.empty() && dialog_->stepBusy == 0); },
+        const RunState& run = dialog_->run;
+        Pump([this, &run] { return !::IsWindow(dialog_->hwnd()) || (run.actionList.empty() && run.stepBusy == 0); },
              60000);
     }
 
@@ -239,7 +240,8 @@ TEST_F(DownloadStep, CheckAfterTheTransferReadsNothingFreshOrResumed) {
     int locked = 0;
     beforeDispatch_ = [&](const MSG& msg) {
         if (msg.message != WM_DOWNLOAD_SUCCEEDED || !dialog_ || msg.hwnd != dialog_->hwnd()) return;
-        const std::wstring path = test::WorkFolderOf(kInstallerId) + L"\\" + dialog_->currentAction.download_data.Name;
+        const std::wstring path =
+            test::WorkFolderOf(kInstallerId) + L"\\" + dialog_->run.currentAction.download_data.Name;
         lock.reset(::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         if (lock) ++locked;
     };
@@ -420,8 +422,8 @@ TEST_F(DownloadStep, ConfigurationNotFoundWaitsForTheUserAndRetriesOnClick) {
     RetryDialogWatcher watcher({IDOK}, 1500);
     dialog_ = std::make_unique<CMainDlg>();
     ASSERT_NE(dialog_->Create(), nullptr);
-    dialog_->iniAction = ini;
-    dialog_->actionList = {ini};
+    dialog_->run.iniAction = ini;
+    dialog_->run.actionList = {ini};
     dialog_->Continue();
     const auto built = [] { return test::NewestLogText(kInstallerId).find(L"current step:0 id:a type:9 ") != std::wstring::npos; };
     // The plan's own download then fails too; the watcher cancels that dialog: error page.
@@ -445,8 +447,8 @@ TEST_F(DownloadStep, ConfigurationNetworkErrorCountsDownAndRetriesByItself) {
     ASSERT_NE(dialog_->Create(), nullptr);
     DownloadRetrySettings().limit = 1;
     DownloadRetrySettings().intervalSeconds = 1;
-    dialog_->iniAction = ini;
-    dialog_->actionList = {ini};
+    dialog_->run.iniAction = ini;
+    dialog_->run.actionList = {ini};
     dialog_->Continue();
     // The first dialog counts down and retries by itself; the limit is then reached, so the
     // second dialog waits for a click.
@@ -468,7 +470,7 @@ TEST_F(DownloadStep, AConfigurationErrorWithNothingToFetchAgainOffersNoRetry) {
     ASSERT_NE(dialog_->Create(), nullptr);
     Action error;
     error.type = kActionConfigurationError;
-    dialog_->actionList = {error};
+    dialog_->run.actionList = {error};
     dialog_->Continue();
     Pump([this] { return dialog_->pages.state().page == PageId::ErrorOrReport; }, 10000);
     EXPECT_EQ(dialog_->pages.state().page, PageId::ErrorOrReport);

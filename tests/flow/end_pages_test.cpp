@@ -29,7 +29,7 @@ protected:
     }
     // Shows the page of the step; true when it started the close countdown, which it stops again.
     bool Show(UINT step) {
-        dialog_.actionList = {test::MakeStep(step == WM_STEP_FINISHED ? kActionFinish : kActionErrorPage, L"")};
+        dialog_.run.actionList = {test::MakeStep(step == WM_STEP_FINISHED ? kActionFinish : kActionErrorPage, L"")};
         dialog_.Continue();
         Drain();
         ::SendMessageW(dialog_.hwnd(), step, 0, 0);

@@ -37,8 +37,8 @@ class InstallCompletion : public test::MainWindowFixture {
 protected:
     // Runs the completion of `action` with the bar already full (no fill), returns the next step.
     std::vector<UINT> Complete(const Action& action, int status, int exitCode) {
-        dialog_.currentAction = action;
-        dialog_.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.run.currentAction = action;
+        dialog_.run.actionList = {test::MakeStep(kActionFinish, L"")};
         dialog_.SetProgress(100);
         ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, static_cast<WPARAM>(status), static_cast<LPARAM>(exitCode));
         return Drain();
@@ -95,19 +95,19 @@ TEST_F(InstallCompletion, ExitCodeDecidesSuccessRestartAndFailure) {
         SCOPED_TRACE(row.what);
         Options().daemon = row.daemon;
         dialog_.ReadRunPolicy();
-        dialog_.lastStepSucceeded = 1 - row.succeeded;
-        dialog_.restartRequired = 0;
-        dialog_.prerequisiteFailed = 0;
-        dialog_.succeededProducts.clear();
-        dialog_.failedProducts.clear();
+        dialog_.run.lastStepSucceeded = 1 - row.succeeded;
+        dialog_.run.restartRequired = 0;
+        dialog_.run.prerequisiteFailed = 0;
+        dialog_.run.succeededProducts.clear();
+        dialog_.run.failedProducts.clear();
 
         EXPECT_EQ(Complete(InstallAction(row.type, row.installType, row.name), row.status, row.exitCode),
                   std::vector<UINT>{row.next});
-        EXPECT_EQ(dialog_.lastStepSucceeded, row.succeeded);
-        EXPECT_EQ(dialog_.restartRequired, row.restart);
-        EXPECT_EQ(dialog_.prerequisiteFailed, row.prerequisiteFailed);
-        EXPECT_EQ(dialog_.succeededProducts + dialog_.failedProducts, row.line);
-        EXPECT_EQ(row.exitCode == 0 ? dialog_.succeededProducts : dialog_.failedProducts, row.line);
+        EXPECT_EQ(dialog_.run.lastStepSucceeded, row.succeeded);
+        EXPECT_EQ(dialog_.run.restartRequired, row.restart);
+        EXPECT_EQ(dialog_.run.prerequisiteFailed, row.prerequisiteFailed);
+        EXPECT_EQ(dialog_.run.succeededProducts + dialog_.run.failedProducts, row.line);
+        EXPECT_EQ(row.exitCode == 0 ? dialog_.run.succeededProducts : dialog_.run.failedProducts, row.line);
     }
 }
 
@@ -130,8 +130,8 @@ TEST_F(InstallCompletion, SuccessDeletesTheDownloadedSetupAndFillsTheBarOnlyWher
         test::LogCapture log;
 
         ::ShowWindow(dialog_.hwnd(), row.visible ? SW_SHOWNOACTIVATE : SW_HIDE);
-        dialog_.currentAction = action;
-        dialog_.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.run.currentAction = action;
+        dialog_.run.actionList = {test::MakeStep(kActionFinish, L"")};
         dialog_.SetProgress(51);
         const DWORD start = ::GetTickCount();
         ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, 0, 0);
@@ -143,7 +143,7 @@ TEST_F(InstallCompletion, SuccessDeletesTheDownloadedSetupAndFillsTheBarOnlyWher
         EXPECT_LE(elapsed, row.maxMs);
         EXPECT_FALSE(FileExists(setup));
         EXPECT_TRUE(log.Has(L"Debug", L"Install Complete, delete the temp file: " + setup + L"."));
-        EXPECT_EQ(dialog_.lastStepSucceeded, 1);
+        EXPECT_EQ(dialog_.run.lastStepSucceeded, 1);
     }
     ::ShowWindow(dialog_.hwnd(), SW_HIDE);
 }
@@ -221,8 +221,8 @@ TEST_F(InstallCompletion, AutomaticRetriesOfAFailedInstallationStopAtTheRetryLim
                 test::ClickButton(popup, IDCANCEL);
             }
         });
-        dialog_.currentAction = action;
-        dialog_.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.run.currentAction = action;
+        dialog_.run.actionList = {test::MakeStep(kActionFinish, L"")};
         dialog_.SetProgress(100);
         ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, 0, 1603);
         const std::vector<UINT> next = Drain();
@@ -230,7 +230,7 @@ TEST_F(InstallCompletion, AutomaticRetriesOfAFailedInstallationStopAtTheRetryLim
         EXPECT_EQ(countedDown.load(), countdownExpected);
         EXPECT_EQ(cancelled.load(), !countdownExpected);
         EXPECT_EQ(next, std::vector<UINT>{countdownExpected ? WM_STEP_INSTALL : WM_STEP_ERROR_PAGE});
-        if (!dialog_.actionList.empty()) action = dialog_.actionList.front();
+        if (!dialog_.run.actionList.empty()) action = dialog_.run.actionList.front();
     }
     EXPECT_EQ(log.Count(L"Handling Install Failed - User try again."), 2u);
     EXPECT_EQ(log.Count(L"Handling Install Failed - User skip."), 1u);

@@ -152,7 +152,7 @@ protected:
         return client;
     }
     void Finish() {
-        dialog_.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.run.actionList = {test::MakeStep(kActionFinish, L"")};
         dialog_.Continue();
         Drain();
         ::SendMessageW(dialog_.hwnd(), WM_STEP_FINISHED, 0, 0);
@@ -524,7 +524,7 @@ TEST_F(WindowPages, PagesAndDialogsArePicturedForReview) {
     });
     Action failing = test::MakeStep(kActionInstallPackage, L"studio", L"Orva Music Studio");
     failing.install_data.InstallType = kInstallTypeSetupProgram;
-    dialog_.currentAction = failing;
+    dialog_.run.currentAction = failing;
     dialog_.SetProgress(100);
     ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, 0, 1603);
     retry.join();

@@ -47,7 +47,7 @@ TEST_F(UsageEvents, AnInstallStepNamesItsPackageInAFieldOfItsOwn) {
     action.install_data.InstallType = kInstallTypeZip;
     action.install_data.Downloaded = true;
     action.install_data.FilePath = L"C:\\missing\\Orva Hub.zip";
-    dialog_.actionList.push_back(action);
+    dialog_.run.actionList.push_back(action);
     dialog_.Continue();
     Drain();
     ::SendMessageW(dialog_.hwnd(), WM_STEP_INSTALL, 0, 0);

@@ -1,0 +1,50 @@
+// The run's own state, apart from the window that shows it: the plan and the action being
+// executed, the step counter, what the steps have found out (the last step's result, a restart
+// required, a failed runtime, the product lists), and how the run ended. Touched on the window's
+// thread only.
+#pragma once
+
+#include <string>
+
+#include "config/action.h"
+#include "flow/run_exit_code.h"
+
+namespace orva {
+
+// Seconds the completed page of an uninstallation waits before the window closes by itself.
+constexpr int kCloseCountdownSeconds = 30;
+
+struct RunState {
+    // Actions not yet started, front first; the driver copies the front into currentAction.
+    ActionList actionList;
+    // The action being executed; its id names it in the replies to the hub.
+    Action currentAction;
+    // A step message is posted and its step has not handed back: hub commands only append.
+    bool stepBusy = false;
+    // Actions of the counted types (12, 13, 17) planned in this run: "(%d/%d)".
+    int installStepTotal = 0;
+    // The configuration download, kept so that it can be fetched again.
+    Action iniAction;
+    bool lastStepSucceeded = false;
+    bool restartRequired = false;
+    // A prerequisite (runtime) failed to install in this run.
+    bool prerequisiteFailed = false;
+    // Products installed and failed in this run, one per line, for the log at close.
+    std::wstring succeededProducts;
+    std::wstring failedProducts;
+    // The drive root found short of space when the installation was last started; empty when
+    // both drives had enough.
+    std::wstring lowSpaceDrive;
+    // The last ticket post was answered with 201.
+    bool reportSent = false;
+    int closeCountdown = kCloseCountdownSeconds;
+    // The window has been destroyed: the run is over.
+    bool windowDestroyed = false;
+    // A closing path chose the exit code itself (the hidden run short of disk space).
+    bool quitValueDecides = false;
+
+    // How the run ended, for its exit code once the message loop returned `quitValue`.
+    RunEnd End(int quitValue) const;
+};
+
+}  // namespace orva
