@@ -3,15 +3,19 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
+#include "base/packed_bytes.h"
 #include "res/string_ids.h"
 
 namespace orva {
 
 namespace {
 
-// The language this thread's direct loads use; 0: the platform's choice (LoadStringW).
+// The language this thread's direct loads use; 0: the platform's choice of table.
 thread_local LANGID threadUiLanguage = 0;
 
 // The ids the table path reads, in the order they are loaded.
@@ -23,43 +27,92 @@ constexpr unsigned int kTableIds[] = {
     365, 366, 367, 369, 373, 374, 375, 376, 377, 380, 1091, 1092, 1093, 1095, 1097, 1098,
 };
 
+// The string tables are stored compressed, one resource per language (type "STRINGS", id 1,
+// under the language of its table; tools/pack_string_tables.py): the blocks of the table in
+// ascending order, each as its block number, its length in UTF-16 units and the block itself.
+const wchar_t kTablesType[] = L"STRINGS";
+const LPCWSTR kTableName = MAKEINTRESOURCEW(1);
+
 BOOL CALLBACK CollectLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) {
     reinterpret_cast<std::vector<WORD>*>(param)->push_back(language);
     return TRUE;
 }
 
-// The string of the id from the block stored under exactly this language; false when the
-// block or the string is not there.
-bool FindStoredString(HMODULE module, unsigned int id, LANGID language, std::wstring& text) {
-    const LPCWSTR block = MAKEINTRESOURCEW((id >> 4) + 1);
-    std::vector<WORD> languages;
-    ::EnumResourceLanguagesW(module, RT_STRING, block, CollectLanguage, reinterpret_cast<LONG_PTR>(&languages));
-    if (std::find(languages.begin(), languages.end(), language) == languages.end()) return false;
-    HRSRC found = ::FindResourceExW(module, RT_STRING, block, language);
-    if (found == nullptr) return false;
-    HGLOBAL loaded = ::LoadResource(module, found);
-    const auto* data = static_cast<const WCHAR*>(::LockResource(loaded));
-    const size_t count = ::SizeofResource(module, found) / sizeof(WCHAR);
-    if (data == nullptr) return false;
-    // A block holds 16 strings, each a length followed by that many characters.
-    size_t at = 0;
-    for (unsigned int index = 0; index < (id & 15); ++index) {
-        if (at >= count) return false;
-        at += 1 + data[at];
-    }
-    if (at >= count || data[at] == 0 || at + 1 + data[at] > count) return false;
-    text.assign(data + at + 1, data[at]);
-    return true;
+// The languages that have a table of their own in the program's resources.
+const std::vector<WORD>& StoredLanguages(HMODULE module) {
+    static const std::vector<WORD> languages = [module] {
+        std::vector<WORD> found;
+        ::EnumResourceLanguagesW(module, kTablesType, kTableName, CollectLanguage, reinterpret_cast<LONG_PTR>(&found));
+        return found;
+    }();
+    return languages;
 }
 
-std::wstring LoadPlatformText(unsigned int id) {
-    const HINSTANCE module = ::GetModuleHandleW(nullptr);
-    for (size_t size = 256;; size += 256) {
-        std::vector<wchar_t> buffer(size, L'\0');
-        const int length = ::LoadStringW(module, id, buffer.data(), static_cast<int>(size));
-        if (length <= 0) return std::wstring();
-        if (static_cast<size_t>(length) + 1 < size) return std::wstring(buffer.data(), static_cast<size_t>(length));
+// The unpacked table of a resource. Each table is unpacked once, by the first thread that reads
+// a text of it, and kept until the process ends; null when the resource is damaged.
+const std::wstring* UnpackedTable(HMODULE module, HRSRC found) {
+    static std::mutex lock;
+    static std::map<const void*, std::unique_ptr<const std::wstring>> tables;
+    const void* packed = ::LockResource(::LoadResource(module, found));
+    if (packed == nullptr) return nullptr;
+    std::lock_guard<std::mutex> hold(lock);
+    auto known = tables.find(packed);
+    if (known == tables.end()) {
+        std::string bytes;
+        std::unique_ptr<const std::wstring> table;
+        if (UnpackStoredBytes(packed, ::SizeofResource(module, found), bytes) && bytes.size() % sizeof(wchar_t) == 0) {
+            table.reset(new std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)));
+        }
+        known = tables.emplace(packed, std::move(table)).first;
     }
+    return known->second.get();
+}
+
+// The string of the id in a table; false when the table does not hold it or holds it empty.
+bool FindInTable(const std::wstring& table, unsigned int id, std::wstring& text) {
+    const size_t count = table.size();
+    const unsigned int wanted = (id >> 4) + 1;
+    for (size_t block = 0; block + 2 <= count;) {
+        const unsigned int number = table[block];
+        const size_t length = table[block + 1];
+        const size_t start = block + 2;
+        if (start + length > count) return false;
+        if (number == wanted) {
+            // A block holds 16 strings, each a length followed by that many characters.
+            size_t at = start;
+            const size_t end = start + length;
+            for (unsigned int index = 0; index < (id & 15); ++index) {
+                if (at >= end) return false;
+                at += 1 + table[at];
+            }
+            if (at >= end || table[at] == 0 || at + 1 + table[at] > end) return false;
+            text.assign(table, at + 1, table[at]);
+            return true;
+        }
+        block = start + length;
+    }
+    return false;
+}
+
+// The string of the id from the table stored under exactly this language; false when the table
+// or the string is not there.
+bool FindStoredString(HMODULE module, unsigned int id, LANGID language, std::wstring& text) {
+    const std::vector<WORD>& languages = StoredLanguages(module);
+    if (std::find(languages.begin(), languages.end(), language) == languages.end()) return false;
+    HRSRC found = ::FindResourceExW(module, kTablesType, kTableName, language);
+    const std::wstring* table = found != nullptr ? UnpackedTable(module, found) : nullptr;
+    return table != nullptr && FindInTable(*table, id, text);
+}
+
+// The text from the table that the platform's resource lookup picks for this thread (the
+// thread's and the user's UI languages first), as LoadStringW picks a string block.
+std::wstring LoadPlatformText(unsigned int id) {
+    const HMODULE module = ::GetModuleHandleW(nullptr);
+    HRSRC found = ::FindResourceW(module, kTableName, kTablesType);
+    const std::wstring* table = found != nullptr ? UnpackedTable(module, found) : nullptr;
+    std::wstring text;
+    if (table != nullptr) FindInTable(*table, id, text);
+    return text;
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // every item through CArchiveExtractCallback.
 #include "package/sevenzip_extract.h"
 
-#include <zlib.h>
-
 #include "base/installer_log.h"
+#include "base/packed_bytes.h"
 #include "base/unique_handle.h"
 #include "package/memory_library.h"
 #include "package/sevenzip_callbacks.h"
@@ -42,23 +41,7 @@ LibraryImage FindSevenZipResource(HMODULE module) {
 }
 
 bool UnpackLibraryImage(const LibraryImage& packed, std::string& image) {
-    image.clear();
-    const auto* bytes = static_cast<const unsigned char*>(packed.data);
-    if (bytes == nullptr || packed.size <= 4) return false;
-    const uLongf size = static_cast<uLongf>(bytes[0]) | (static_cast<uLongf>(bytes[1]) << 8) |
-                        (static_cast<uLongf>(bytes[2]) << 16) | (static_cast<uLongf>(bytes[3]) << 24);
-    // No library of ours comes near this; a larger size is a damaged resource.
-    constexpr uLongf kMaxImage = 64u << 20;
-    if (size == 0 || size > kMaxImage) return false;
-    image.resize(size);
-    uLongf produced = size;
-    if (::uncompress(reinterpret_cast<Bytef*>(&image[0]), &produced, bytes + 4, static_cast<uLong>(packed.size - 4)) !=
-            Z_OK ||
-        produced != size) {
-        image.clear();
-        return false;
-    }
-    return true;
+    return UnpackStoredBytes(packed.data, packed.size, image);
 }
 
 int ExtractWith7Zip(const std::wstring& archive, const std::wstring& outputFolder,

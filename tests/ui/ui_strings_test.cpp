@@ -24,6 +24,35 @@ std::vector<unsigned int> EnglishIds() {
     return ids;
 }
 
+// The tables are stored compressed and unpacked when a text of them is first read: threads that
+// read at once all get the whole texts. First in its suite, so that the languages are unpacked
+// here, by these threads.
+TEST(StringTables, ThreadsReadingTheSameLanguagesAtOnceGetTheSameTexts) {
+    const std::vector<unsigned int> ids = EnglishIds();
+    const LANGID languages[] = {1054, 1042, 19, 1049};
+    std::vector<std::vector<std::wstring>> read(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < read.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (size_t i = 0; i < 4; ++i) {
+                const LANGID language = languages[(t + i) % 4];
+                for (unsigned int id : ids) read[t].push_back(LoadResourceText(id, language));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (size_t t = 0; t < read.size(); ++t) {
+        size_t at = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            const LANGID language = languages[(t + i) % 4];
+            for (unsigned int id : ids) {
+                EXPECT_FALSE(read[t][at].empty()) << "thread " << t << " id " << id;
+                EXPECT_EQ(read[t][at++], LoadResourceText(id, language)) << "thread " << t << " id " << id;
+            }
+        }
+    }
+}
+
 TEST(StringTables, EveryLanguageOfTheComboHoldsEveryEnglishIdInItsOwnWords) {
     const std::vector<unsigned int> ids = EnglishIds();
     ASSERT_EQ(ids.size(), 154u);
