@@ -1,12 +1,13 @@
 // Benchmark program: the time from a program's process start to its first window shown and
-// painted, for a peer program and the installer side by side, round after round. It starts each
+// painted, for a peer program and the installer (and another build of it, when given) side by
+// side, round after round. It starts each
 // program, waits until its thread is idle and then until a visible top-level window of the
 // process and all its visible child windows have nothing left to paint; for the installer also
 // until the licence view (class RICHEDIT50W) holds its text. The program is then ended. Prints
 //   <name> <round> <seconds>
-// for every round, and per program the best and the median. Run by bench/window_start.sh; not a
-// test.
-//   window_start_bench <rounds> <peer command line> <installer command line>
+// for every round, and per program the best and the median with their ratios to the peer's. Run
+// by bench/window_start.sh; not a test.
+//   window_start_bench <rounds> <peer command line> <installer command line> [<other installer>]
 #include <windows.h>
 
 #include <algorithm>
@@ -27,16 +28,15 @@ double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
 
 struct WindowSearch {
     DWORD process = 0;
-    HWND found = nullptr;
+    std::vector<HWND> shown;
 };
 
-BOOL CALLBACK FindShownWindow(HWND window, LPARAM param) {
+BOOL CALLBACK FindShownWindows(HWND window, LPARAM param) {
     auto* search = reinterpret_cast<WindowSearch*>(param);
     DWORD process = 0;
     ::GetWindowThreadProcessId(window, &process);
-    if (process != search->process || !::IsWindowVisible(window)) return TRUE;
-    search->found = window;
-    return FALSE;
+    if (process == search->process && ::IsWindowVisible(window)) search->shown.push_back(window);
+    return TRUE;
 }
 
 struct ChildCheck {
@@ -64,15 +64,20 @@ BOOL CALLBACK CheckChild(HWND child, LPARAM param) {
     return TRUE;
 }
 
+// A shown top-level window of the process that, with all its visible children, has nothing left
+// to paint (and, when asked, holds a licence view with text).
 bool Painted(DWORD process, bool needsText) {
     WindowSearch search;
     search.process = process;
-    ::EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr || ::GetUpdateRect(search.found, nullptr, FALSE)) return false;
-    ChildCheck check;
-    check.needsText = needsText;
-    ::EnumChildWindows(search.found, CheckChild, reinterpret_cast<LPARAM>(&check));
-    return !check.pending && (!needsText || check.textShown);
+    ::EnumWindows(FindShownWindows, reinterpret_cast<LPARAM>(&search));
+    for (HWND window : search.shown) {
+        if (::GetUpdateRect(window, nullptr, FALSE)) continue;
+        ChildCheck check;
+        check.needsText = needsText;
+        ::EnumChildWindows(window, CheckChild, reinterpret_cast<LPARAM>(&check));
+        if (!check.pending && (!needsText || check.textShown)) return true;
+    }
+    return false;
 }
 
 // Seconds from CreateProcess to the painted window; negative when the program ended first or
@@ -117,29 +122,41 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: window_start_bench <rounds> <peer command line> <installer command line>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr,
+                     "usage: window_start_bench <rounds> <peer command line> <installer command line> "
+                     "[<other installer command line>]\n");
         return 2;
     }
     const int rounds = std::max(1, _wtoi(argv[1]));
-    const std::wstring peer = argv[2];
-    const std::wstring installer = argv[3];
+    struct Program {
+        const char* name;
+        std::wstring commandLine;
+        bool needsText;
+        std::vector<double> times;
+    };
+    std::vector<Program> programs = {{"peer", argv[2], false, {}}, {"installer", argv[3], true, {}}};
+    if (argc == 5) programs.push_back({"other", argv[4], true, {}});
     // One unmeasured start each: the first start of a program pays for reading it from disk.
-    if (TimeToPaintedWindow(peer, false) < 0 || TimeToPaintedWindow(installer, true) < 0) return 1;
-    std::vector<double> peerTimes, installerTimes;
-    for (int round = 1; round <= rounds; ++round) {
-        const double p = TimeToPaintedWindow(peer, false);
-        const double i = TimeToPaintedWindow(installer, true);
-        if (p < 0 || i < 0) return 1;
-        peerTimes.push_back(p);
-        installerTimes.push_back(i);
-        std::printf("peer %d %.3f\ninstaller %d %.3f\n", round, p, round, i);
-        std::fflush(stdout);
+    for (Program& program : programs) {
+        if (TimeToPaintedWindow(program.commandLine, program.needsText) < 0) return 1;
     }
-    const double peerBest = *std::min_element(peerTimes.begin(), peerTimes.end());
-    const double installerBest = *std::min_element(installerTimes.begin(), installerTimes.end());
-    std::printf("best peer %.3f installer %.3f ratio %.2f\n", peerBest, installerBest, installerBest / peerBest);
-    std::printf("median peer %.3f installer %.3f ratio %.2f\n", Median(peerTimes), Median(installerTimes),
-                Median(installerTimes) / Median(peerTimes));
+    for (int round = 1; round <= rounds; ++round) {
+        for (Program& program : programs) {
+            const double seconds = TimeToPaintedWindow(program.commandLine, program.needsText);
+            if (seconds < 0) return 1;
+            program.times.push_back(seconds);
+            std::printf("%s %d %.3f\n", program.name, round, seconds);
+            std::fflush(stdout);
+        }
+    }
+    const double peerBest = *std::min_element(programs[0].times.begin(), programs[0].times.end());
+    const double peerMedian = Median(programs[0].times);
+    for (const Program& program : programs) {
+        const double best = *std::min_element(program.times.begin(), program.times.end());
+        const double median = Median(program.times);
+        std::printf("%-9s best %.3f s (%.2f x peer)  median %.3f s (%.2f x peer)\n", program.name, best,
+                    best / peerBest, median, median / peerMedian);
+    }
     return 0;
 }
