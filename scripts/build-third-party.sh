@@ -12,7 +12,10 @@
 # Contents of the prefix:
 #   lib/libminizip.a, include/minizip/*.h  minizip from the zlib source package (64-bit API,
 #                                          iowin32), against Debian's target zlib (libz.a)
-#   lib/libcurl.a, include/curl/*.h        static libcurl: HTTP and HTTPS only, Schannel TLS;
+#   lib/libcurl.a, include/curl/*.h        static libcurl: HTTP and HTTPS only, Schannel TLS,
+#                                          without what a plain GET never uses (cookies, MIME,
+#                                          netrc, alt-svc, HSTS, DoH, digest and NTLM
+#                                          authentication, date parsing, the option list);
 #                                          consumers define CURL_STATICLIB
 #   bin/7z.dll                             the 7z and zip formats with the methods a package can use
 #                                          (a bundle of Format7zF's sources), only system DLL imports
@@ -238,8 +241,11 @@ mz_src=$work/zlib/contrib/minizip
 mz_obj=$work/minizip-obj
 mkdir -p "$mz_obj" "$prefix/include/minizip"
 mz_objects=()
+# Speed over size: every extracted byte passes through it. C code that no exception passes
+# through needs no unwind tables.
 for f in ioapi unzip zip iowin32 mztools; do
-  run "$cc" -O2 -DNDEBUG -Wall -ffunction-sections -fdata-sections -c "$mz_src/$f.c" -o "$mz_obj/$f.o"
+  run "$cc" -O2 -DNDEBUG -Wall -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables \
+    -c "$mz_src/$f.c" -o "$mz_obj/$f.o"
   mz_objects+=("$mz_obj/$f.o")
 done
 run "$ar" rcs "$prefix/lib/libminizip.a" "${mz_objects[@]}"
@@ -252,7 +258,7 @@ section "libcurl $ORVA_TP_CURL_VERSION"
 run cmake -S "$work/curl" -B "$work/curl-build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
   -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG -ffunction-sections -fdata-sections" \
+  -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables" \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DBUILD_SHARED_LIBS=OFF \
   -DBUILD_CURL_EXE=OFF \
@@ -270,6 +276,9 @@ run cmake -S "$work/curl" -B "$work/curl-build" -G Ninja \
   -DUSE_NGHTTP2=OFF -DUSE_NGTCP2=OFF -DUSE_QUICHE=OFF -DUSE_MSH3=OFF \
   -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_ARES=OFF \
   -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON \
+  -DCURL_DISABLE_ALTSVC=ON -DCURL_DISABLE_COOKIES=ON -DCURL_DISABLE_CRYPTO_AUTH=ON -DCURL_DISABLE_NTLM=ON \
+  -DCURL_DISABLE_DOH=ON -DCURL_DISABLE_GETOPTIONS=ON -DCURL_DISABLE_HSTS=ON -DCURL_DISABLE_MIME=ON \
+  -DCURL_DISABLE_NETRC=ON -DCURL_DISABLE_PARSEDATE=ON \
   -DENABLE_UNIX_SOCKETS=OFF \
   -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none \
   -DCURL_ZLIB=ON -DZLIB_LIBRARY="$zlib_library" -DZLIB_INCLUDE_DIR="$sysroot/include"
