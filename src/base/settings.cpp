@@ -3,6 +3,7 @@
 #include "base/registry_utils.h"
 #include "base/text_utils.h"
 
+#include <mutex>
 #include <utility>
 
 #ifndef ORVA_TICKET_CREDENTIAL
@@ -21,13 +22,33 @@ bool MachineSwitchOn(const wchar_t* name) {
     return ReadRegistryDword(key.get(), name, value) == ERROR_SUCCESS && value != 0;
 }
 
+// This process's own bounds, read by every transfer's thread as it starts.
+std::mutex& ProcessLimitsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::optional<TransferLimits>& ProcessLimits() {
+    static std::optional<TransferLimits> limits;
+    return limits;
+}
+
 }  // namespace
+
+void SetProcessTransferLimits(const std::optional<TransferLimits>& limits) {
+    const std::lock_guard<std::mutex> hold(ProcessLimitsLock());
+    ProcessLimits() = limits;
+}
 
 bool LanguageChoiceSwitchedOn() { return MachineSwitchOn(kSelectLanguageValue); }
 
 bool UnsignedUpdatesAllowed() { return MachineSwitchOn(kAllowUnsignedUpdatesValue); }
 
 TransferLimits CurrentTransferLimits() {
+    {
+        const std::lock_guard<std::mutex> hold(ProcessLimitsLock());
+        if (ProcessLimits()) return *ProcessLimits();
+    }
     TransferLimits limits;
     UniqueHKey key;
     if (OpenMachineKey32(kSettingsKey, KEY_READ, key) != ERROR_SUCCESS) return limits;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,14 @@ constexpr wchar_t kLowSpeedWindowValue[] = L"TransferLowSpeedWindowSeconds";
 constexpr wchar_t kRedirectLimitValue[] = L"TransferRedirectLimit";
 
 // The transfer bounds in force: built-in values with the administrator's values applied (read
-// on each call, so every transfer takes the values of its start).
+// on each call, so every transfer takes the values of its start), or this process's own bounds
+// while they are set.
 TransferLimits CurrentTransferLimits();
+
+// Bounds for this process alone, in place of the built-in and administrator's values, while
+// set; nullopt returns to those. For a program that runs transfers in its own process and must
+// not shorten those of every other program on the machine, as the administrator's values would.
+void SetProcessTransferLimits(const std::optional<TransferLimits>& limits);
 
 // The administrator's "PackageHosts", each host in lower case; empty when there is none.
 std::vector<std::wstring> AdministratorPackageHosts();

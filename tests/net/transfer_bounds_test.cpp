@@ -116,7 +116,8 @@ protected:
         return limits;
     }
 
-    test::ScopedTransferLimits limits_{Limits()};
+    // The bounds of this process only: the machine's programs (other suites' installers) keep theirs.
+    test::ScopedProcessTransferLimits limits_{Limits()};
     test::LogCapture log_;
     std::string prefix_;
     test::ScratchFolder scratch_;

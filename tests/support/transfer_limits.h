@@ -35,4 +35,16 @@ private:
     std::vector<std::pair<const wchar_t*, std::optional<DWORD>>> saved_;
 };
 
+// Shortens the bounds of this process's transfers alone (a test that runs them in-process), so
+// that the machine's programs keep theirs; the process returns to the machine's afterwards.
+class ScopedProcessTransferLimits {
+public:
+    explicit ScopedProcessTransferLimits(const TransferLimits& limits = ShortTransferLimits()) {
+        SetProcessTransferLimits(limits);
+    }
+    ~ScopedProcessTransferLimits() { SetProcessTransferLimits(std::nullopt); }
+    ScopedProcessTransferLimits(const ScopedProcessTransferLimits&) = delete;
+    ScopedProcessTransferLimits& operator=(const ScopedProcessTransferLimits&) = delete;
+};
+
 }  // namespace orva::test
