@@ -406,8 +406,10 @@ TEST_F(SelfUpdate, AFailedCheckOffersARetryAndCancelEndsTheRun) {
     const std::wstring id = L"pt_selfupdate_failed";
     ASSERT_TRUE(Service().PutConfig("update_check.json", kNoUpdate));
 
-    // A connection that breaks arms the automatic retry, whose second check finds nothing.
-    ASSERT_TRUE(Service().SetFaults("/api/update/check", {{{"drop", true}}}));
+    // A connection that breaks arms the automatic retry, whose second check finds nothing. It
+    // breaks after 2 s, when the general settings' retry interval (5 s) has arrived, so that the
+    // countdown is that one and not the built-in 30 s.
+    ASSERT_TRUE(Service().SetFaults("/api/update/check", {{{"stall_before_headers", 2}, {"drop", true}}}));
     test::TestProcess retried = Start(id);
     HWND dialog = WaitForDialog(retried);
     ASSERT_NE(dialog, nullptr) << WideToUtf8(test::NewestLogText(id));

@@ -39,7 +39,7 @@ A fault F is an object with any of:
     "status": code           answer with that status (JSON body {"code": code})
     "location": text         Location header of that answer
     "headers": {name: text}  extra response headers
-    "drop": true             close the connection at once, no answer
+    "drop": true             close the connection, no answer (after stall_before_headers, if given)
     "stall_before_headers": s    wait s seconds (at most 120) before answering
     "cut_after": n           send the headers and n body bytes, then close
     "content_length": n      announce n as Content-Length, then send the real body and close
@@ -286,6 +286,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if "when_agent" in fault and self.headers.get("User-Agent", "") != fault["when_agent"]:
             fault = fault.get("otherwise", {})
         if fault.get("drop"):
+            # A stall first, when one is asked for: the connection breaks after that wait.
+            delay = min(float(fault.get("stall_before_headers", 0)), MAX_STALL_SECONDS)
+            if delay > 0 and self.wait_for_close(delay):
+                self.close_connection = True
+                return
             return self.drop()
         if fault.get("drip"):
             self.close_connection = True
