@@ -14,6 +14,7 @@ export ORVA_FORCE_XVFB=1
 . "$root/scripts/test-service.sh"
 # shellcheck source=small-drive.sh
 . "$root/scripts/small-drive.sh"
+trap 'orva_test_service_stop; orva_small_drive_stop; orva_wine_session_stop' EXIT
 
 # A test binary that ends while its short transfer bounds are set (ScopedTransferLimits) leaves
 # them in the prefix, where they would bound every later run: each run starts from the defaults.
@@ -36,8 +37,6 @@ clear_transfer_bounds() {
 # the run, the local web service of the tests and the small drive of the free-space tests, all
 # ended or removed again when this script ends.
 orva_wine_session_open "$build" "$build/wineprefix"
-# Set after the session is open: opening it sets a trap of its own, which this one replaces.
-trap 'orva_test_service_stop; orva_small_drive_stop; orva_wine_session_stop' EXIT
 clear_transfer_bounds 'Software\Wow6432Node\Orva\Installer' win64
 orva_test_service_start "$build"
 orva_small_drive_start "$build" "$build/wineprefix"
