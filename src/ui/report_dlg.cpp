@@ -6,7 +6,7 @@
 #include "base/installer_log.h"
 #include "base/ui_strings.h"
 #include "res/resource.h"
-#include "telemetry/problem_report.h"
+#include "ui/report_form.h"
 #include "ui/dialog_proc.h"
 #include "ui/popup_dialog.h"
 #include "ui/segoe_font.h"
