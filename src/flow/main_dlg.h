@@ -4,11 +4,13 @@
 //
 // The class and its message map live in main_dlg.cpp; each step's handlers live in the file
 // of that step: flow_driver.cpp (building and walking the plan), download_step.cpp,
-// install_step.cpp, installation_start.cpp, close_handling.cpp, self_update.cpp, hub_channel.cpp,
-// language_choice.cpp, problem_report_step.cpp, welcome_page.cpp, window_painting.cpp,
-// page_actions.cpp.
+// install_step.cpp, install_completion.cpp, installation_start.cpp, close_handling.cpp,
+// self_update.cpp, hub_channel.cpp, language_choice.cpp, problem_report_step.cpp,
+// welcome_page.cpp, window_painting.cpp, page_actions.cpp, finish_step.cpp. Transfers start
+// through StepTransfers (step_transfers.h), whose ends arrive as messages.
 //
-// The run's plan, current action, counters and findings are one RunState (run_state.h); the
+// The run's plan, current action, folders, counters and findings are one RunState
+// (run_state.h), what the window shows one MainWindowView (ui/main_window_view.h); the
 // handlers read the run's mode through the RunPolicy (run_policy.h), built once from the
 // options. After a failure or a worker's result they gather the facts, ask a pure decision
 // (package_failure_decision.h, configuration_failure_decision.h, install_exit_decision.h,
