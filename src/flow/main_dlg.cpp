@@ -81,12 +81,13 @@ INT_PTR CMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER: HandleTimer(wParam); return TRUE;
         case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
         case WM_ERASEBKGND:
-            PaintBackground(reinterpret_cast<HDC>(wParam));
+            view_.settings.PaintBackground(reinterpret_cast<HDC>(wParam), view_.pages.state().page == PageId::InstallWelcome);
             ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 1);
             return TRUE;
         case WM_PAINT: OnPaint(); return TRUE;
         case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<INT_PTR>(ColourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+            return reinterpret_cast<INT_PTR>(
+                view_.settings.ColourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
         case WM_COPYDATA:
             ::SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT,
                                 OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<COPYDATASTRUCT*>(lParam)));
@@ -214,6 +215,7 @@ void CMainDlg::OnInitDialog() {
     view_.controls.Attach(hwnd_);
     view_.fonts.Apply(hwnd_, view_.controls);
     view_.pages.Attach(hwnd_, &view_.controls, this);
+    view_.settings.Attach(hwnd_, &view_.controls);
     SetUnelevatedStarter(&RunUnelevated);
     ::SetWindowTextW(hwnd_, kWindowTitle);
 

@@ -120,10 +120,6 @@ public:
     // A check box of the window was clicked: the window, not the box, turns its state; the
     // licence box also enables the main button.
     void OnCheckBoxClicked(int id);
-    // Background, separator and the frame of the folder row.
-    void PaintBackground(HDC dc);
-    // WM_CTLCOLORSTATIC of the window's statics: null when the control keeps its default.
-    HBRUSH ColourStatic(HDC dc, HWND control);
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -255,9 +251,8 @@ private:
     void ReplyToHub(hub::Reply code, const std::wstring& id, int value);
 
     // welcome_page.cpp.
-    void LayOutWelcome();
-    void ShowSettingsControls(bool show);
-    void RefreshFreeSpace();
+    // What the settings area shows: the install folder and its drive's free space.
+    SettingsAreaContent SettingsContent() const;
 
     // The retry dialog of a failed download and the seconds left of its countdown.
     struct RetryPrompt {

@@ -16,7 +16,7 @@ void CMainDlg::OnPaint() {
     ::GetClientRect(hwnd_, &client);
     const bool uninstall = policy_.uninstalls;
     const bool completed = view_.pages.state().page == PageId::Completed;
-    PaintBackground(dc);
+    view_.settings.PaintBackground(dc, view_.pages.state().page == PageId::InstallWelcome);
     PaintHeaderAndMark(dc, client, HeaderImageFor(uninstall, run_.progressMode, completed), completed && !uninstall);
     ::EndPaint(hwnd_, &paint);
 }

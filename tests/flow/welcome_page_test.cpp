@@ -65,10 +65,10 @@ TEST_F(WelcomePages, TheUninstallPageNamesWhatIsRemoved) {
 // and the settings away, and the welcome page shown again opens them again.
 TEST_F(WelcomePages, LeavingTheInstallWelcomePageGivesTheSettingsHeightBack) {
     ASSERT_EQ(dialog_.view().pages.state().page, PageId::InstallWelcome);
-    ASSERT_TRUE(dialog_.view().settings.expanded);
+    ASSERT_TRUE(dialog_.view().settings.expanded());
     const int expanded = WindowHeight();
     dialog_.view().pages.ShowProgress();
-    EXPECT_FALSE(dialog_.view().settings.expanded);
+    EXPECT_FALSE(dialog_.view().settings.expanded());
     EXPECT_LT(WindowHeight(), expanded);
     for (int id : {IDC_INSTALL_FOLDER, IDC_BROWSE_FOLDER, IDC_FREE_SPACE_TEXT, IDC_STATISTICS_OPT_IN, IDC_LEARN_MORE}) {
         EXPECT_FALSE(Visible(id)) << id;
