@@ -41,7 +41,7 @@ bool CachedCopyExists(const std::wstring& path) {
 
 }  // namespace
 
-void CMainDlg::StartGeneralSettingsFetch() { StartGeneralSettingsThread(); }
+void CMainDlg::StartGeneralSettingsFetch() { StartGeneralSettingsThread(run_.retrySettings); }
 
 void CMainDlg::FetchInstallerConfiguration(bool forSettings) {
     const std::wstring localFile = FindLocalConfiguration();
@@ -273,7 +273,7 @@ void CMainDlg::OnIniDownloadFailed(int status) {
     ConfigurationFailure failure;
     failure.status = status;
     failure.attempts = run_.retryCount;
-    failure.retryLimit = DownloadRetrySettings().limit;
+    failure.retryLimit = run_.retrySettings->limit;
     failure.canFetchAgain = run_.iniAction.type == kActionDownloadIni;
     failure.asksUser = policy_.asksUser;
     ConfigurationFailureDecision decision = DecideConfigurationFailure(failure);
@@ -305,8 +305,8 @@ int CMainDlg::RetryPopup(const std::wstring& message, const std::wstring& title,
     retry_.dialog.cancelText = TableText(IDS_CANCEL);
     retry_.dialog.language = run_.language;
     retry_.dialog.showHelp = showHelp;
-    retry_.countdown = DownloadRetrySettings().intervalSeconds;
-    if (retryOffered && DownloadRetrySettings().limit >= run_.currentAction.download_data.RetryCount) {
+    retry_.countdown = run_.retrySettings->intervalSeconds;
+    if (retryOffered && run_.retrySettings->limit >= run_.currentAction.download_data.RetryCount) {
         ::SetTimer(hwnd_, kRetryCountdownTimer, 1000, nullptr);
     }
     const INT_PTR result = retry_.dialog.DoModal(hwnd_);

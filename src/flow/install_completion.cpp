@@ -146,7 +146,7 @@ void CMainDlg::HandleInstallFailure(int code) {
     failure.code = code;
     failure.runtime = Contains(LowerAscii(data.Name), L"vc_redist");
     failure.attempts = run_.currentAction.download_data.RetryCount;
-    failure.retryLimit = DownloadRetrySettings().limit;
+    failure.retryLimit = run_.retrySettings->limit;
     failure.hubWorker = policy_.hubWorker;
     failure.asksUser = policy_.asksUser;
     if (NeedsRuntimeUpdateCheck(failure)) failure.runtimeLacksUpdate = RuntimeLacksUpdate();

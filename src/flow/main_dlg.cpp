@@ -199,8 +199,6 @@ void CMainDlg::OnInitDialog() {
     run_.stepBusy = false;
     run_.installStepTotal = 0;
     run_.retryCount = 0;
-    DownloadRetrySettings().limit = 10;
-    DownloadRetrySettings().intervalSeconds = 30;
     run_.lastStepSucceeded = false;
     run_.restartRequired = false;
     run_.progressMode = kProgressIdle;

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
+
 #include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "base/outside_text.h"
@@ -22,23 +24,20 @@ bool ReadPositiveNumber(const nlohmann::json& reply, const char* key, int& value
     return true;
 }
 
-unsigned __stdcall GeneralSettingsThreadProc(void*) {
+unsigned __stdcall GeneralSettingsThreadProc(void* parameter) {
+    // The run's settings, shared with this thread: the run may end before the answer comes.
+    const std::unique_ptr<std::shared_ptr<RetrySettings>> settings(static_cast<std::shared_ptr<RetrySettings>*>(parameter));
     std::wstring headers;
     std::string body;
     if (!WebAPIHelper::Request(RetrySettingsAddress(), std::string(), headers, body, L"Get", std::wstring())) {
         LogInfo(L"Request retry settings false");
         return 0;
     }
-    ApplyGeneralSettingsReply(body, DownloadRetrySettings());
+    ApplyGeneralSettingsReply(body, **settings);
     return 0;
 }
 
 }  // namespace
-
-RetrySettings& DownloadRetrySettings() {
-    static RetrySettings settings;
-    return settings;
-}
 
 bool ApplyGeneralSettingsReply(const std::string& body, RetrySettings& settings) {
     const nlohmann::json reply = ParseOutsideJson(body);
@@ -52,9 +51,11 @@ bool ApplyGeneralSettingsReply(const std::string& body, RetrySettings& settings)
     return true;
 }
 
-void StartGeneralSettingsThread() {
+void StartGeneralSettingsThread(const std::shared_ptr<RetrySettings>& settings) {
+    auto parameter = std::make_unique<std::shared_ptr<RetrySettings>>(settings);
     UniqueHandle thread(reinterpret_cast<HANDLE>(
-        ::_beginthreadex(nullptr, 0, GeneralSettingsThreadProc, nullptr, 0, nullptr)));
+        ::_beginthreadex(nullptr, 0, GeneralSettingsThreadProc, parameter.get(), 0, nullptr)));
+    if (thread) parameter.release();  // the thread owns it now
 }
 
 }  // namespace orva

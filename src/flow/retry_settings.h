@@ -1,9 +1,11 @@
 // The download retry settings that the web service may send: how often the configuration
 // download is retried automatically and how long the countdown of the retry dialog runs.
-// Written once by the detached general-settings thread, read by the window thread.
+// The run holds them (RunState::retrySettings); the detached general-settings thread shares them
+// and writes them once, the window thread reads them.
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace orva {
@@ -13,11 +15,9 @@ struct RetrySettings {
     std::atomic<int> intervalSeconds{30};
 };
 
-RetrySettings& DownloadRetrySettings();
-
 // Asks "/api/setting/general" on a detached thread and takes "download_retry_numbers" and
-// "download_retry_interval" when both are numbers greater than 0.
-void StartGeneralSettingsThread();
+// "download_retry_interval" into `settings` when both are numbers greater than 0.
+void StartGeneralSettingsThread(const std::shared_ptr<RetrySettings>& settings);
 
 // The reply's rule, for a reply body: true when both values were taken.
 bool ApplyGeneralSettingsReply(const std::string& body, RetrySettings& settings);

@@ -6,11 +6,13 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "base/progress_mode.h"
 #include "config/action.h"
 #include "config/setup_values.h"
+#include "flow/retry_settings.h"
 #include "flow/run_exit_code.h"
 
 namespace orva {
@@ -28,8 +30,9 @@ struct RunState {
     SetupValues setupValues;
     LANGID language = ::GetUserDefaultUILanguage();
     // Retries of the configuration download; its limit and the countdown come from the web
-    // service's settings (retry_settings.h).
+    // service's settings, which a thread of their own may still be fetching.
     int retryCount = 0;
+    std::shared_ptr<RetrySettings> retrySettings = std::make_shared<RetrySettings>();
     int progressMode = kProgressIdle;  // a ProgressMode
     // The "Installation Settings" button: offered (1), and its configuration is ready (1).
     int settingsButtonMode = 0;

@@ -166,7 +166,7 @@ void CMainDlg::OnSelfUpdateCheckDone() {
 void CMainDlg::OnSelfUpdateCheckFailed(int status) {
     LogDebug(L"Checking self update Failed.\r\n");
     SetProgress(0);
-    const bool armed = status < 400 && run_.retryCount < DownloadRetrySettings().limit;
+    const bool armed = status < 400 && run_.retryCount < run_.retrySettings->limit;
     if (RetryPopup(LoadResourceText(IDS_NO_INTERNET_CONNECTION), kDialogCaption, armed, false) == 1) {
         ++run_.retryCount;
         StartSelfUpdateCheck(true);
@@ -181,7 +181,7 @@ void CMainDlg::OnSelfUpdateCheckFailed(int status) {
 void CMainDlg::OnSelfUpdateDownloadFailed(int status) {
     LogDebug(L"Download self Failed.\r\n");
     SetProgress(0);
-    const bool armed = status < 400 && run_.retryCount < DownloadRetrySettings().limit;
+    const bool armed = status < 400 && run_.retryCount < run_.retrySettings->limit;
     if (RetryPopup(LoadResourceText(IDS_SELF_UPDATE_FAILED), kDialogCaption, armed, false) == 1) {
         ++run_.retryCount;
         StartSelfUpdateDownload();

@@ -445,8 +445,8 @@ TEST_F(DownloadStep, ConfigurationNetworkErrorCountsDownAndRetriesByItself) {
     RetryDialogWatcher watcher({0, IDCANCEL}, 300);
     dialog_ = std::make_unique<CMainDlg>();
     ASSERT_NE(dialog_->Create(), nullptr);
-    DownloadRetrySettings().limit = 1;
-    DownloadRetrySettings().intervalSeconds = 1;
+    dialog_->run().retrySettings->limit = 1;
+    dialog_->run().retrySettings->intervalSeconds = 1;
     dialog_->run().iniAction = ini;
     dialog_->run().actionList = {ini};
     dialog_->Continue();

@@ -201,8 +201,8 @@ TEST_F(InstallCompletion, FailureOffersRetryWithTheMessageOfTheCode) {
 TEST_F(InstallCompletion, AutomaticRetriesOfAFailedInstallationStopAtTheRetryLimit) {
     MutableOptions().silent = 0;
     dialog_.ReadRunPolicy();
-    DownloadRetrySettings().limit = 2;
-    DownloadRetrySettings().intervalSeconds = 0;  // "Retry (0s)", then the next tick retries
+    dialog_.run().retrySettings->limit = 2;
+    dialog_.run().retrySettings->intervalSeconds = 0;  // "Retry (0s)", then the next tick retries
     test::LogCapture log;
     Action action = InstallAction(kActionInstallPackage, kInstallTypeSetupProgram, L"OrvaPlayer.exe");
     const bool expectCountdown[] = {true, true, false};
@@ -242,8 +242,6 @@ TEST_F(InstallCompletion, AutomaticRetriesOfAFailedInstallationStopAtTheRetryLim
     }
     EXPECT_EQ(log.Count(L"Handling Install Failed - User try again."), 2u);
     EXPECT_EQ(log.Count(L"Handling Install Failed - User skip."), 1u);
-    DownloadRetrySettings().limit = 10;
-    DownloadRetrySettings().intervalSeconds = 30;
 }
 
 }  // namespace
