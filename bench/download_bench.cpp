@@ -16,7 +16,7 @@
 #include <string>
 
 #include "net/http_request_manager.h"
-#include "package/md5.h"
+#include "base/md5.h"
 
 namespace {
 

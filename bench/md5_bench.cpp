@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "package/md5.h"
+#include "base/md5.h"
 #include "base/text_utils.h"
 
 int main(int argc, char** argv) {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "package/md5.h"
+#include "base/md5.h"
 
 int main() {
     int argc = 0;

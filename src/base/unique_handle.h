@@ -172,7 +172,7 @@ using UniqueWinHttp = UniqueResource<WinHttpHandleTraits>;
 using UniqueGlobal = UniqueResource<GlobalMemTraits>;
 
 // Windows CNG handles (BCRYPT_ALG_HANDLE, BCRYPT_KEY_HANDLE, BCRYPT_HASH_HANDLE are void pointers). The Close
-// functions live in src/package/bcrypt_handle.cpp so that this header does not pull bcrypt.h.
+// functions live in src/base/bcrypt_handle.cpp so that this header does not pull bcrypt.h.
 struct BCryptAlgorithmTraits {
     using Type = void*;
     static Type Invalid() noexcept { return nullptr; }

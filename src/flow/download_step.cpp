@@ -21,7 +21,7 @@
 #include "net/http_request.h"
 #include "net/service_endpoints.h"
 #include "base/file_utils.h"
-#include "package/md5.h"
+#include "base/md5.h"
 #include "base/text_utils.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"

@@ -15,7 +15,7 @@
 #include "flow/main_dlg_messages.h"
 #include "package/install_worker.h"
 #include "base/text_utils.h"
-#include "package/md5.h"
+#include "base/md5.h"
 #include "package/uninstall_registration.h"
 #include "res/resource.h"
 #include "telemetry/analytics_tracker.h"

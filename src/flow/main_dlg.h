@@ -40,7 +40,7 @@
 #include "flow/self_update_reply.h"
 #include "flow/streamed_digest.h"
 #include "flow/step_transfers.h"
-#include "package/md5.h"
+#include "base/md5.h"
 #include "ui/main_window_view.h"
 #include "ui/message_dialogs.h"
 

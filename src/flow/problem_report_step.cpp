@@ -14,6 +14,7 @@
 #include "base/text_utils.h"
 #include "base/ui_strings.h"
 #include "flow/main_dlg.h"
+#include "flow/report_ticket.h"
 #include "flow/main_dlg_messages.h"
 #include "res/resource.h"
 #include "telemetry/problem_report.h"

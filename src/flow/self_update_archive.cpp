@@ -7,9 +7,9 @@
 #include "base/text_utils.h"
 #include "base/version_utils.h"
 #include "flow/self_update_signature.h"
-#include "package/md5.h"
+#include "base/md5.h"
 #include "package/sevenzip_extract.h"
-#include "package/sha256.h"
+#include "base/sha256.h"
 #include "package/zip_archive.h"
 
 namespace orva {

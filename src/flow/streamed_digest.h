@@ -6,8 +6,8 @@
 #include <string>
 
 #include "net/request_header.h"
-#include "package/md5.h"
-#include "package/sha256.h"
+#include "base/md5.h"
+#include "base/sha256.h"
 
 namespace orva {
 

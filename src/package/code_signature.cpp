@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/unique_handle.h"
-#include "package/sha256.h"
+#include "base/sha256.h"
 
 namespace orva {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "base/settings.h"
-#include "package/aes_cbc.h"
+#include "base/aes_cbc.h"
 
 namespace orva {
 

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/text_utils.h"
-#include "package/aes_cbc.h"
-#include "package/md5.h"
+#include "base/aes_cbc.h"
+#include "base/md5.h"
 #include "res/resource.h"
 
 namespace orva {

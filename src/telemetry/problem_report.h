@@ -1,6 +1,6 @@
-// The problem report: the form's e-mail rule, the user's message as ticket markup, the archive of
-// the run's logs and the multipart ticket request for the support ticket service. Everything
-// but the archive is a pure function, so that what goes out can be checked byte for byte.
+// The problem report: the user's message as ticket markup, the logs it carries and the multipart
+// ticket request for the support ticket service, as pure functions, so that what goes out can be
+// checked byte for byte. The archive of the logs is made by the flow (flow/report_ticket.h).
 #pragma once
 
 #include <string>
@@ -65,19 +65,10 @@ struct TicketRequest {
     std::wstring headers;
 };
 
-// Packs the logs into the archive (CreateReportArchive), reads it back as the attachment and
-// builds the body and the headers. A missing archive sends the ticket without attachment.
-// Packing large setup logs takes a while: the installer runs this on a worker thread.
-TicketRequest PrepareTicket(const TicketInput& input);
-
 // The files the archive packs, in order: the runtime setups' logs from the temporary folder
 // when a runtime prerequisite failed ("vcredist" first, then ".net"), the installer's log and
 // its "_ISM.Log" companion when it exists.
 std::vector<std::wstring> ReportLogFiles(bool prerequisiteFailed, const std::wstring& tempFolder,
                                          const std::wstring& logPath, const std::wstring& ismLogPath);
-
-// Zips the files into "<%y_%m_%d_%I-%M%p>.zip" in the folder; the archive's path, or empty when
-// it could not be written.
-std::wstring CreateReportArchive(const std::wstring& folder, const std::vector<std::wstring>& files);
 
 }  // namespace orva

@@ -20,7 +20,7 @@
 #include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
 #include "base/file_utils.h"
-#include "package/md5.h"
+#include "base/md5.h"
 #include "base/text_utils.h"
 #include "support/installer_log_reader.h"
 #include "support/test_service.h"

@@ -8,7 +8,7 @@
 #include "base/file_utils.h"
 #include "base/text_utils.h"
 #include "package/archive_fixtures.h"
-#include "package/md5.h"
+#include "base/md5.h"
 #include "package/uninstall_registration.h"
 #include "support/installer_log_reader.h"
 #include "support/registry_fixture.h"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/settings.h"
-#include "package/aes_cbc.h"
+#include "base/aes_cbc.h"
 #include "telemetry/analytics_tracker.h"
 #include "telemetry/usage_statistics.h"
 

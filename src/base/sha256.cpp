@@ -1,4 +1,4 @@
-#include "package/sha256.h"
+#include "base/sha256.h"
 
 #include <windows.h>
 #include <bcrypt.h>

@@ -1,4 +1,4 @@
-#include "package/md5.h"
+#include "base/md5.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "package/aes_cbc.h"
+#include "base/aes_cbc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SHA-256 of files: the FIPS 180-2 vectors and a missing file.
-#include "package/sha256.h"
+#include "base/sha256.h"
 
 #include <gtest/gtest.h>
 
