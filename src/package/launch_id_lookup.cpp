@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/file_utils.h"
+#include "base/number_text.h"
 #include "base/registry_utils.h"
 #include "package/uninstall_registration.h"
 #include "config/uninstall_registry.h"
@@ -46,7 +47,7 @@ bool IsLater(const std::wstring& candidate, const std::wstring& kept) {
 
 std::wstring GetApplicationPathByLaunchId(int launchId) {
     RegistryValues values;
-    if (!ReadRegistryValues(kLaunchIdMapKey + std::to_wstring(launchId), values)) return std::wstring();
+    if (!ReadRegistryValues(kLaunchIdMapKey + NumberText(launchId), values)) return std::wstring();
     const std::pair<std::wstring, std::wstring>* kept = nullptr;
     for (const auto& value : values) {
         if (!FileExists(value.first)) continue;

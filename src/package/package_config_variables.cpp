@@ -8,6 +8,7 @@
 #include "base/installer_log.h"
 #include "config/system_checks.h"
 #include "package/package_config.h"
+#include "base/number_text.h"
 #include "base/text_utils.h"
 
 namespace orva {
@@ -44,12 +45,12 @@ std::wstring LocalTimestamp() {
 std::wstring MemberText(const nlohmann::json& value) {
     if (value.is_string()) return Utf8ToWide(value.get_ref<const std::string&>());
     if (value.is_boolean()) return value.get<bool>() ? L"yes" : L"no";
-    if (value.is_number_unsigned()) return std::to_wstring(value.get<unsigned long long>());
-    if (value.is_number_integer()) return std::to_wstring(value.get<long long>());
+    if (value.is_number_unsigned()) return NumberText(value.get<unsigned long long>());
+    if (value.is_number_integer()) return NumberText(value.get<long long>());
     if (value.is_number_float()) {
         const double truncated = std::trunc(value.get<double>());
         if (!(truncated > -9.2e18 && truncated < 9.2e18)) return std::wstring();
-        return std::to_wstring(static_cast<long long>(truncated));
+        return NumberText(static_cast<long long>(truncated));
     }
     return std::wstring();
 }

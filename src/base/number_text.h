@@ -1,0 +1,30 @@
+// Decimal text of an integer, the same characters std::to_wstring gives. std::to_wstring formats
+// through the C library's wide printf, which the installer would link for this alone.
+#pragma once
+
+#include <string>
+#include <type_traits>
+
+namespace orva {
+
+std::wstring NumberText(unsigned long long value);
+std::wstring NumberText(long long value);
+
+// Upper-case hexadecimal text of a value with at least minDigits digits, zero-filled on the left: what
+// "%0<minDigits>X" writes.
+std::wstring HexText(unsigned long value, int minDigits);
+
+// Every other integer type, widened without changing its value.
+template <typename Integer,
+          typename = std::enable_if_t<std::is_integral_v<Integer> && !std::is_same_v<Integer, bool> &&
+                                      !std::is_same_v<Integer, long long> &&
+                                      !std::is_same_v<Integer, unsigned long long>>>
+std::wstring NumberText(Integer value) {
+    if constexpr (std::is_signed_v<Integer>) {
+        return NumberText(static_cast<long long>(value));
+    } else {
+        return NumberText(static_cast<unsigned long long>(value));
+    }
+}
+
+}  // namespace orva
