@@ -255,10 +255,13 @@ done
 
 # ---------------------------------------------------------------------------------------------
 section "libcurl $ORVA_TP_CURL_VERSION"
+# curl formats with its own printf; its few sscanf calls (status line, proxy reply) use plain
+# conversions that the system C library reads as well: __USE_MINGW_ANSI_STDIO=0 takes them from
+# msvcrt instead of linking MinGW's own scanf and its floating-point readers.
 run cmake -S "$work/curl" -B "$work/curl-build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
   -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables" \
+  -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG -D__USE_MINGW_ANSI_STDIO=0 -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables" \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DBUILD_SHARED_LIBS=OFF \
   -DBUILD_CURL_EXE=OFF \
