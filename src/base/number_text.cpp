@@ -17,6 +17,17 @@ std::wstring DecimalText(unsigned long long magnitude, bool negative) {
     return std::wstring(first, end);
 }
 
+// The digits of a value in a base, zero-filled on the left to at least minDigits.
+std::wstring DigitsText(unsigned long value, unsigned long base, const wchar_t* digits, int minDigits) {
+    std::wstring text;
+    do {
+        text.insert(text.begin(), digits[value % base]);
+        value /= base;
+    } while (value != 0);
+    if (static_cast<int>(text.size()) < minDigits) text.insert(0, minDigits - text.size(), L'0');
+    return text;
+}
+
 }  // namespace
 
 std::wstring NumberText(unsigned long long value) {
@@ -30,14 +41,16 @@ std::wstring NumberText(long long value) {
     return DecimalText(magnitude, value < 0);
 }
 
+std::wstring NumberText(unsigned long value, int minDigits) {
+    return DigitsText(value, 10, L"0123456789", minDigits);
+}
+
 std::wstring HexText(unsigned long value, int minDigits) {
-    std::wstring text;
-    do {
-        text.insert(text.begin(), L"0123456789ABCDEF"[value % 16]);
-        value /= 16;
-    } while (value != 0);
-    if (static_cast<int>(text.size()) < minDigits) text.insert(0, minDigits - text.size(), L'0');
-    return text;
+    return DigitsText(value, 16, L"0123456789ABCDEF", minDigits);
+}
+
+std::wstring LowerHexText(unsigned long value, int minDigits) {
+    return DigitsText(value, 16, L"0123456789abcdef", minDigits);
 }
 
 }  // namespace orva

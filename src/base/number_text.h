@@ -1,5 +1,6 @@
-// Decimal text of an integer, the same characters std::to_wstring gives. std::to_wstring formats
-// through the C library's wide printf, which the installer would link for this alone.
+// Decimal and hexadecimal texts of integers, the same characters std::to_wstring and the wide printf
+// conversions give. Both format through MinGW's own wide printf, which the installer would link for
+// these alone.
 #pragma once
 
 #include <string>
@@ -10,9 +11,12 @@ namespace orva {
 std::wstring NumberText(unsigned long long value);
 std::wstring NumberText(long long value);
 
-// Upper-case hexadecimal text of a value with at least minDigits digits, zero-filled on the left: what
-// "%0<minDigits>X" writes.
+// Texts of a value with at least minDigits digits, zero-filled on the left: decimal as "%0<minDigits>u"
+// writes it, hexadecimal with upper-case digits as "%0<minDigits>X" and with lower-case ones as
+// "%0<minDigits>x".
+std::wstring NumberText(unsigned long value, int minDigits);
 std::wstring HexText(unsigned long value, int minDigits);
+std::wstring LowerHexText(unsigned long value, int minDigits);
 
 // Every other integer type, widened without changing its value.
 template <typename Integer,

@@ -3,7 +3,6 @@
 #include <shlobj.h>
 
 #include <cmath>
-#include <cwchar>
 
 #include "base/installer_log.h"
 #include "config/system_checks.h"
@@ -35,10 +34,8 @@ std::wstring Environment(const wchar_t* name) {
 std::wstring LocalTimestamp() {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    wchar_t text[32] = {};
-    std::swprintf(text, 32, L"%04d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-                  now.wSecond);
-    return text;
+    return NumberText(now.wYear, 4) + L"-" + NumberText(now.wMonth, 2) + L"-" + NumberText(now.wDay, 2) + L" " +
+           NumberText(now.wHour, 2) + L":" + NumberText(now.wMinute, 2) + L":" + NumberText(now.wSecond, 2);
 }
 
 // The text form of a document member; empty for arrays, objects and null.

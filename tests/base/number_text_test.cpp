@@ -29,16 +29,31 @@ TEST(NumberText, WritesEveryIntegerAsToWstringDoes) {
     EXPECT_EQ(NumberText(static_cast<unsigned short>(65535)), L"65535");
 }
 
-TEST(HexText, WritesUpperCaseDigitsZeroFilledToTheWidth) {
+// Zero-filled texts as the wide printf conversions write them.
+TEST(NumberText, ZeroFillsDecimalAndHexadecimalDigitsAsPrintfDoes) {
     const struct {
         unsigned long value;
         int minDigits;
-        const wchar_t* text;
+        const wchar_t* decimal;  // "%0*u"
+        const wchar_t* upper;    // "%0*X"
+        const wchar_t* lower;    // "%0*x"
     } cases[] = {
-        {0, 2, L"00"}, {0x4, 2, L"04"}, {0xB0, 2, L"B0"}, {0x409, 4, L"0409"}, {0x1F, 1, L"1F"},
-        {0xABCDE, 4, L"ABCDE"}, {0xFFFFFFFFUL, 8, L"FFFFFFFF"}, {0, 0, L"0"},
+        {0, 2, L"00", L"00", L"00"},
+        {0, 0, L"0", L"0", L"0"},
+        {4, 2, L"04", L"04", L"04"},
+        {0xB0, 2, L"176", L"B0", L"b0"},
+        {0x409, 4, L"1033", L"0409", L"0409"},
+        {0x1F, 1, L"31", L"1F", L"1f"},
+        {2024, 4, L"2024", L"07E8", L"07e8"},
+        {0xABCDE, 4, L"703710", L"ABCDE", L"abcde"},
+        {0xFFFFFFFFUL, 8, L"4294967295", L"FFFFFFFF", L"ffffffff"},
+        {0x800B0100UL, 8, L"2148204800", L"800B0100", L"800b0100"},
     };
-    for (const auto& c : cases) EXPECT_EQ(HexText(c.value, c.minDigits), c.text) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberText(c.value, c.minDigits), c.decimal) << c.decimal;
+        EXPECT_EQ(HexText(c.value, c.minDigits), c.upper) << c.upper;
+        EXPECT_EQ(LowerHexText(c.value, c.minDigits), c.lower) << c.lower;
+    }
 }
 
 }  // namespace
