@@ -17,6 +17,7 @@
 #include "base/file_utils.h"
 #include "base/installer_log.h"
 #include "base/installer_options.h"
+#include "base/number_text.h"
 #include "base/text_utils.h"
 #include "base/ui_strings.h"
 #include "base/outside_text.h"
@@ -162,8 +163,8 @@ void CMainDlg::RefreshFreeSpace() {
     int64_t freeGiB = 0, totalGiB = 0;
     DriveSpaceGiB(run_.installFolder, freeGiB, totalGiB);
     std::wstring text = LoadResourceText(IDS_FREE_SPACE);
-    ReplaceAll(text, L"[FREESPACE]", std::to_wstring(freeGiB));
-    ReplaceAll(text, L"[TOTALSPACE]", std::to_wstring(totalGiB));
+    ReplaceAll(text, L"[FREESPACE]", NumberText(freeGiB));
+    ReplaceAll(text, L"[TOTALSPACE]", NumberText(totalGiB));
     view_.settings.freeSpaceLow = freeGiB < kMinimumFreeGiB;
     ::SetDlgItemTextW(hwnd_, IDC_FREE_SPACE_TEXT, text.c_str());
     ::InvalidateRect(::GetDlgItem(hwnd_, IDC_FREE_SPACE_TEXT), nullptr, TRUE);
