@@ -17,8 +17,8 @@
 #                                          netrc, alt-svc, HSTS, DoH, digest and NTLM
 #                                          authentication, date parsing, the option list);
 #                                          consumers define CURL_STATICLIB
-#   bin/7z.dll                             the 7z and zip formats with the methods a package can use
-#                                          (a bundle of Format7zF's sources), only system DLL imports
+#   bin/7z.dll                             the zip format's extraction with every zip method (a bundle
+#                                          of its own, no encoders), only system DLL imports
 #   lib/libgtest*.a, lib/libgmock*.a       GoogleTest/GoogleMock from /usr/src/googletest
 #   orva-third-party.cmake                 versions and link data, read by cmake/ThirdParty.cmake
 #   versions.txt, share/licenses/          record of what was built, Debian copyright files
@@ -255,10 +255,13 @@ done
 
 # ---------------------------------------------------------------------------------------------
 section "libcurl $ORVA_TP_CURL_VERSION"
+# curl formats with its own printf; its few sscanf calls (status line, proxy reply) use plain
+# conversions that the system C library reads as well: __USE_MINGW_ANSI_STDIO=0 takes them from
+# msvcrt instead of linking MinGW's own scanf and its floating-point readers.
 run cmake -S "$work/curl" -B "$work/curl-build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
   -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables" \
+  -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG -D__USE_MINGW_ANSI_STDIO=0 -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables" \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DBUILD_SHARED_LIBS=OFF \
   -DBUILD_CURL_EXE=OFF \
@@ -316,36 +319,104 @@ run cmake --install "$work/googletest-build"
 # ---------------------------------------------------------------------------------------------
 section "7z.dll $ORVA_TP_7ZIP_VERSION"
 sz_obj=$work/7z-obj
-# The installer opens 7z and zip archives only: a bundle of its own takes Format7zF's source lists
-# and keeps the 7z and zip formats with the methods a package can use (LZMA, LZMA2, PPMd, BZip2,
-# Deflate, Deflate64, the BCJ filters, AES) and what the zip format's own code refers to; the other
-# formats, their methods and the hash functions registered for a host program are left out, as is
-# the icon resource. Optimised for size, unreferenced sections dropped.
+# The installer opens zip packages only, always through the Zip handler, and only to extract them:
+# a bundle of its own holds that handler built without its update side (Z7_EXTRACT_ONLY, with the
+# patch below that lets the handler build so) and every decoder and decryption method a zip item can
+# name (Store, Shrink, Implode, Deflate, Deflate64, BZip2, LZMA, PPMd, XZ, Zstandard, LZFSE,
+# ZipCrypto, WinZip AES and PKWARE strong encryption). No other format, no encoder, no hash
+# function registered for a host program, no icon resource. Optimised for size, unreferenced
+# sections dropped; the C++ runtime's terminate handler aborts without the name demangler (and the
+# formatted printing it needs), as in the installer.
+patch -d "$work/7zip" -p1 --batch --forward --no-backup-if-mismatch -s <<'PATCH'
+--- a/CPP/7zip/Archive/Zip/ZipHandler.h
++++ b/CPP/7zip/Archive/Zip/ZipHandler.h
+@@ -26,23 +26,29 @@
+ class CHandler Z7_final:
+   public IInArchive,
+   // public IArchiveGetRawProps,
++ #ifndef Z7_EXTRACT_ONLY
+   public IOutArchive,
+   public ISetProperties,
++ #endif
+   Z7_PUBLIC_ISetCompressCodecsInfo_IFEC
+   public CMyUnknownImp
+ {
+   Z7_COM_QI_BEGIN2(IInArchive)
+   // Z7_COM_QI_ENTRY(IArchiveGetRawProps)
++ #ifndef Z7_EXTRACT_ONLY
+   Z7_COM_QI_ENTRY(IOutArchive)
+   Z7_COM_QI_ENTRY(ISetProperties)
++ #endif
+   Z7_COM_QI_ENTRY_ISetCompressCodecsInfo_IFEC
+   Z7_COM_QI_END
+   Z7_COM_ADDREF_RELEASE
+ 
+   Z7_IFACE_COM7_IMP(IInArchive)
+   // Z7_IFACE_COM7_IMP(IArchiveGetRawProps)
++ #ifndef Z7_EXTRACT_ONLY
+   Z7_IFACE_COM7_IMP(IOutArchive)
+   Z7_IFACE_COM7_IMP(ISetProperties)
++ #endif
+   DECL_ISetCompressCodecsInfo
+ 
+ private:
+--- a/CPP/7zip/Archive/Zip/ZipCompressionMode.h
++++ b/CPP/7zip/Archive/Zip/ZipCompressionMode.h
+@@ -17,6 +17,13 @@
+ const CMethodId kMethodId_ZipBase = 0x040100;
+ const CMethodId kMethodId_BZip2   = 0x040202;
+ 
++#ifdef Z7_EXTRACT_ONLY
++// Extraction reads only the thread count and the memory limit.
++struct CBaseProps: public CCommonMethodProps
++{
++  void Init() { InitCommon(); }
++};
++#else
+ struct CBaseProps: public CMultiMethodProps
+ {
+   bool IsAesMode;
+@@ -56,6 +63,7 @@
+ #endif
+   ~CCompressionMethodMode() { Password.Wipe_and_Empty(); }
+ };
++#endif
+ 
+ }}
+ 
+PATCH
 sz_bundle=$work/7zip/CPP/7zip/Bundles/FormatOrva
 mkdir -p "$sz_bundle"
 cp "$work/7zip/CPP/7zip/Bundles/Format7zF/StdAfx.h" "$work/7zip/CPP/7zip/Bundles/Format7zF/StdAfx.cpp" "$sz_bundle/"
 cat >"$sz_bundle/makefile.gcc" <<'MAKEFILE'
 PROG = 7z
 DEF_FILE = ../../Archive/Archive2.def
-include ../Format7zF/Arc_gcc.mak
-AR_OBJS := $O/DeflateProps.o
-CAB_OBJS :=
-CHM_OBJS :=
-ISO_OBJS :=
-NSIS_OBJS :=
-RAR_OBJS :=
-TAR_OBJS :=
-UDF_OBJS :=
-WIM_OBJS :=
-COMPRESS_OBJS := $(filter-out $O/ByteSwap.o $O/DeltaFilter.o $O/LzhDecoder.o $O/LzmsDecoder.o \
-  $O/LzxDecoder.o $O/QuantumDecoder.o $O/XpressDecoder.o $O/ZlibDecoder.o $O/ZlibEncoder.o \
-  $O/ZDecoder.o, $(COMPRESS_OBJS))
-COMMON_OBJS := $(filter-out $O/Md5Reg.o $O/MyXml.o $O/Sha1Reg.o $O/Sha256Reg.o $O/Sha3Reg.o \
-  $O/Sha512Reg.o $O/Xxh64Reg.o $O/XzCrc64Reg.o, $(COMMON_OBJS))
-LOCAL_FLAGS = -DZ7_EXTERNAL_CODECS $(LOCAL_FLAGS_ST)
-OBJS = $(LZMA_DEC_OPT_OBJS) $(C_OBJS) $(MT_OBJS) $(COMMON_OBJS) $(WIN_OBJS) $(7ZIP_COMMON_OBJS) \
-  $(AR_OBJS) $(AR_COMMON_OBJS) $(7Z_OBJS) $(ZIP_OBJS) $(COMPRESS_OBJS) $(CRYPTO_OBJS) \
-  $O/ArchiveExports.o $O/DllExports2.o $O/CodecExports.o
+include ../../LzmaDec_gcc.mak
+LOCAL_FLAGS = -DZ7_EXTRACT_ONLY
+C_OBJS = $O/7zCrc.o $O/7zCrcOpt.o $O/7zStream.o $O/Aes.o $O/AesOpt.o $O/Alloc.o $O/Bra.o $O/Bra86.o \
+  $O/BraIA64.o $O/CpuArch.o $O/Delta.o $O/LzmaDec.o $O/Lzma2Dec.o $O/MtDec.o $O/Ppmd8.o $O/Ppmd8Dec.o \
+  $O/Ppmd8Enc.o $O/Sha1.o $O/Sha1Opt.o $O/Sha256.o $O/Sha256Opt.o $O/SwapBytes.o $O/Threads.o $O/Xxh64.o \
+  $O/Xz.o $O/XzDec.o $O/XzCrc64.o $O/XzCrc64Opt.o $O/ZstdDec.o
+COMMON_OBJS = $O/CRC.o $O/DynLimBuf.o $O/IntToString.o $O/MyString.o $O/MyVector.o $O/NewHandler.o \
+  $O/Sha1Prepare.o $O/Sha256Prepare.o $O/StringConvert.o $O/StringToInt.o $O/UTFConvert.o $O/Wildcard.o \
+  $O/XzCrc64Init.o
+WIN_OBJS = $O/PropVariant.o $O/PropVariantConv.o $O/PropVariantUtils.o $O/Synchronization.o $O/System.o \
+  $O/TimeUtils.o
+7ZIP_COMMON_OBJS = $O/CreateCoder.o $O/CWrappers.o $O/FilterCoder.o $O/InBuffer.o $O/LimitedStreams.o \
+  $O/MethodId.o $O/MethodProps.o $O/OutBuffer.o $O/ProgressUtils.o $O/PropId.o $O/StreamObjects.o \
+  $O/StreamUtils.o $O/VirtThread.o
+AR_OBJS = $O/ArchiveExports.o $O/DllExports2.o
+AR_COMMON_OBJS = $O/HandlerOut.o $O/InStreamWithCRC.o $O/ItemNameUtils.o $O/OutStreamWithCRC.o \
+  $O/ParseProperties.o
+ZIP_OBJS = $O/ZipHandler.o $O/ZipIn.o $O/ZipItem.o $O/ZipRegister.o
+COMPRESS_OBJS = $O/BitlDecoder.o $O/BZip2Crc.o $O/BZip2Decoder.o $O/BZip2Register.o $O/CodecExports.o \
+  $O/CopyCoder.o $O/Deflate64Register.o $O/DeflateDecoder.o $O/DeflateRegister.o $O/ImplodeDecoder.o \
+  $O/LzfseDecoder.o $O/LzmaDecoder.o $O/LzOutWindow.o $O/PpmdZip.o $O/ShrinkDecoder.o $O/XzDecoder.o \
+  $O/ZstdDecoder.o
+CRYPTO_OBJS = $O/HmacSha1.o $O/MyAes.o $O/Pbkdf2HmacSha1.o $O/RandGen.o $O/WzAes.o $O/ZipCrypto.o \
+  $O/ZipStrong.o
+OBJS = $(LZMA_DEC_OPT_OBJS) $(C_OBJS) $(COMMON_OBJS) $(WIN_OBJS) $(7ZIP_COMMON_OBJS) $(AR_OBJS) \
+  $(AR_COMMON_OBJS) $(ZIP_OBJS) $(COMPRESS_OBJS) $(CRYPTO_OBJS)
 include ../../7zip_gcc.mak
 MAKEFILE
 # Debian's source has no RAR code (dfsg): DISABLE_RAR=1. No asm (USE_ASM empty, from var_gcc.mak).
@@ -358,7 +429,7 @@ run make -C "$sz_bundle" -f ../../cmpl_gcc.mak -j "$jobs" \
   CFLAGS_WARN_WALL="-Wall -Wextra" \
   CFLAGS_BASE="-Os -c -Wall -Wextra -DNDEBUG -D_REENTRANT -D_FILE_OFFSET_BITS=64 -D_LARGEFILE_SOURCE" \
   FLAGS_FLTO="-ffunction-sections -fdata-sections" \
-  LDFLAGS_STATIC_3="-static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup -Wl,--no-insert-timestamp -Wl,--gc-sections"
+  LDFLAGS_STATIC_3="-static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup -Wl,--no-insert-timestamp -Wl,--gc-sections -Wl,--defsym=__ZN9__gnu_cxx27__verbose_terminate_handlerEv=_abort"
 run "$strip" --strip-all "$sz_obj/7z.dll"
 sz_dump=$("$objdump" -p "$sz_obj/7z.dll")
 grep -qE '\] CreateObject$' <<<"$sz_dump" || die "7z.dll does not export CreateObject"

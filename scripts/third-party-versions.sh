@@ -16,7 +16,7 @@ ORVA_TP_ZLIB_VERSION=1.2.13
 # curl source package: static libcurl, HTTP/HTTPS only, TLS through Schannel.
 ORVA_TP_CURL_VERSION=7.88.1
 
-# 7zip source package: 7z.dll (Format7zF bundle). Debian version 22.01+really26.02+dfsg-...
+# 7zip source package: 7z.dll (a zip extraction bundle). Debian version 22.01+really26.02+dfsg-...
 ORVA_TP_7ZIP_VERSION=26.02
 
 # googletest binary package (sources in /usr/src/googletest): GoogleTest and GoogleMock.

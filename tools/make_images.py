@@ -69,17 +69,80 @@ class Canvas:
                 self.px[y * self.width + x] = [colour[0], colour[1], colour[2], 1.0]
 
     def png(self):
-        rows = bytearray()
-        for y in range(self.height):
-            rows.append(0)
-            for x in range(self.width):
-                r, g, b, a = self.px[y * self.width + x]
-                rows += bytes((round(r), round(g), round(b), round(a * 255)))
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+        pixels = [tuple(round(v) for v in (r, g, b)) + (round(a * 255),) for r, g, b, a in self.px]
+        return encode_png(self.width, self.height, pixels)
+
+
+# ---- PNG encoding --------------------------------------------------------------------------------
+# The smallest of the lossless encodings that fit: RGB when the image is opaque, RGBA otherwise,
+# and a palette (with transparency) when it has at most 256 colours; the rows filtered as PNG
+# allows, by the usual smallest-sum rule or one filter for every row, whichever compresses best.
+# The decoded pixels are the same in every case.
+def encode_png(width, height, pixels):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    def image(colour_type, step, raw, extra=b""):
+        stride = width * step
+        rows = [raw[y * stride:(y + 1) * stride] for y in range(height)]
+        # A palette's indices are not magnitudes: its rows stay unfiltered, as PNG advises.
+        data = min((zlib.compress(stream, 9) for stream in filtered_streams(rows, step, colour_type != 3)), key=len)
+        header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra + chunk(b"IDAT", data)
                 + chunk(b"IEND", b""))
+
+    candidates = []
+    colours = sorted(set(pixels))
+    if len(colours) <= 256:
+        index = {colour: i for i, colour in enumerate(colours)}
+        extra = chunk(b"PLTE", b"".join(bytes(c[:3]) for c in colours))
+        alphas = bytes(c[3] for c in colours).rstrip(b"\xff")
+        if alphas:
+            extra += chunk(b"tRNS", alphas)
+        candidates.append(image(3, 1, bytes(index[p] for p in pixels), extra))
+    if all(p[3] == 255 for p in pixels):
+        candidates.append(image(2, 3, b"".join(bytes(p[:3]) for p in pixels)))
+    else:
+        candidates.append(image(6, 4, b"".join(bytes(p) for p in pixels)))
+    return min(candidates, key=len)
+
+
+def filter_row(kind, row, above, step):
+    out = bytearray(len(row))
+    for i, value in enumerate(row):
+        left = row[i - step] if i >= step else 0
+        up = above[i]
+        corner = above[i - step] if i >= step else 0
+        if kind == 0:
+            predicted = 0
+        elif kind == 1:
+            predicted = left
+        elif kind == 2:
+            predicted = up
+        elif kind == 3:
+            predicted = (left + up) // 2
+        else:
+            estimate = left + up - corner
+            pa, pb, pc = abs(estimate - left), abs(estimate - up), abs(estimate - corner)
+            predicted = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+        out[i] = (value - predicted) & 0xFF
+    return bytes(out)
+
+
+def filtered_streams(rows, step, filters):
+    kinds = range(5) if filters else (0,)
+    per_kind = {kind: [] for kind in kinds}
+    above = bytes(len(rows[0])) if rows else b""
+    for row in rows:
+        for kind in kinds:
+            per_kind[kind].append(bytes((kind,)) + filter_row(kind, row, above, step))
+        above = row
+    streams = [b"".join(lines) for lines in per_kind.values()]
+    if filters:
+        def cost(line):
+            return sum(v if v < 128 else 256 - v for v in line[1:])
+        streams.append(b"".join(min((per_kind[kind][y] for kind in kinds), key=cost) for y in range(len(rows))))
+    return streams
 
 
 # Signed distances (negative inside).

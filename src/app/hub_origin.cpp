@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/file_utils.h"
+#include "base/number_text.h"
 #include "base/unique_handle.h"
 #include "package/suite_app_closing.h"
 
@@ -88,11 +89,11 @@ std::wstring HubWindowDistrust(HWND hub, HubProcess& starter) {
     DWORD owner = 0;
     if (hub == nullptr || ::GetWindowThreadProcessId(hub, &owner) == 0 || owner != named->id) {
         return L"the hub window does not belong to the process that started the installer (window process " +
-               std::to_wstring(owner) + L", starter " + std::to_wstring(named->id) + L")";
+               NumberText(owner) + L", starter " + NumberText(named->id) + L")";
     }
     UniqueHandle hubProcess(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner));
     if (!hubProcess || CreationTime(hubProcess.get()) != named->created) {
-        return L"the process that started the installer is gone (process " + std::to_wstring(owner) +
+        return L"the process that started the installer is gone (process " + NumberText(owner) +
                L" is another one now)";
     }
     const std::wstring image = ProcessImage(hubProcess.get());
@@ -104,7 +105,7 @@ std::wstring HubWindowDistrust(HWND hub, HubProcess& starter) {
 }
 
 void HandOnHubProcess(const HubProcess& starter) {
-    const std::wstring text = std::to_wstring(starter.id) + L":" + std::to_wstring(starter.created);
+    const std::wstring text = NumberText(starter.id) + L":" + NumberText(starter.created);
     ::SetEnvironmentVariableW(kHubProcessVariable, text.c_str());
 }
 

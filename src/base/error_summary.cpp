@@ -5,17 +5,17 @@
 namespace orva {
 
 void ErrorSummary::Add(const std::wstring& text) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    SlimLockGuard lock(mutex_);
     if (std::find(texts_.begin(), texts_.end(), text) == texts_.end()) texts_.push_back(text);
 }
 
 std::vector<std::wstring> ErrorSummary::Texts() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    SlimLockGuard lock(mutex_);
     return texts_;
 }
 
 void ErrorSummary::Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    SlimLockGuard lock(mutex_);
     texts_.clear();
 }
 

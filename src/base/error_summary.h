@@ -1,9 +1,10 @@
 // The distinct short failure texts of the run, sent as tags with a problem report.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "base/slim_lock.h"
 
 namespace orva {
 
@@ -15,7 +16,7 @@ public:
     void Clear();
 
 private:
-    mutable std::mutex mutex_;
+    mutable SlimLock mutex_;
     std::vector<std::wstring> texts_;
 };
 

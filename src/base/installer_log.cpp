@@ -7,6 +7,7 @@
 
 #include "base/installer_options.h"
 #include "base/file_utils.h"
+#include "base/number_text.h"
 
 namespace orva {
 
@@ -146,7 +147,7 @@ std::tm LocalTimeNow() {
 std::wstring FreeLogFileName(const std::wstring& folder, const std::wstring& stamp) {
     std::wstring candidate = PathJoin(folder, stamp + L".Log");
     for (int counter = 1; FileExists(candidate); ++counter) {
-        candidate = PathJoin(folder, stamp + L"-" + std::to_wstring(counter) + L".Log");
+        candidate = PathJoin(folder, stamp + L"-" + NumberText(counter) + L".Log");
     }
     return candidate;
 }

@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "base/file_utils.h"
+#include "base/number_text.h"
 #include "base/text_utils.h"
 #include "base/unique_handle.h"
 
@@ -163,13 +163,12 @@ void CMd5::Finish() {
     for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(bits >> (8 * i));
     Update(length, 8);
 
-    wchar_t hex[33];
+    result_.clear();
     for (int i = 0; i < 4; ++i) {
         const uint32_t w = state_[i];
         const uint32_t swapped = (w >> 24) | ((w >> 8) & 0xFF00) | ((w << 8) & 0xFF0000) | (w << 24);
-        std::swprintf(hex + 8 * i, 9, L"%08x", swapped);
+        result_ += LowerHexText(swapped, 8);
     }
-    result_.assign(hex, 32);
 }
 
 bool CMd5::Md5File(const std::wstring& path) {

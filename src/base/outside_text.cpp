@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/number_text.h"
+
 namespace orva {
 
 namespace {
@@ -47,7 +49,7 @@ private:
 
 std::wstring LoggedText(const std::wstring& text) {
     if (text.size() <= kLoggedTextLimit) return text;
-    return text.substr(0, kLoggedTextLimit) + L" ... (" + std::to_wstring(text.size()) + L" characters)";
+    return text.substr(0, kLoggedTextLimit) + L" ... (" + NumberText(text.size()) + L" characters)";
 }
 
 bool HasNul(const std::wstring& text) { return text.find(L'\0') != std::wstring::npos; }

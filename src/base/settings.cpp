@@ -1,9 +1,9 @@
 #include "base/settings.h"
 
 #include "base/registry_utils.h"
+#include "base/slim_lock.h"
 #include "base/text_utils.h"
 
-#include <mutex>
 #include <utility>
 
 #ifndef ORVA_TICKET_CREDENTIAL
@@ -23,8 +23,8 @@ bool MachineSwitchOn(const wchar_t* name) {
 }
 
 // This process's own bounds, read by every transfer's thread as it starts.
-std::mutex& ProcessLimitsLock() {
-    static std::mutex lock;
+SlimLock& ProcessLimitsLock() {
+    static SlimLock lock;
     return lock;
 }
 
@@ -36,7 +36,7 @@ std::optional<TransferLimits>& ProcessLimits() {
 }  // namespace
 
 void SetProcessTransferLimits(const std::optional<TransferLimits>& limits) {
-    const std::lock_guard<std::mutex> hold(ProcessLimitsLock());
+    const SlimLockGuard hold(ProcessLimitsLock());
     ProcessLimits() = limits;
 }
 
@@ -46,7 +46,7 @@ bool UnsignedUpdatesAllowed() { return MachineSwitchOn(kAllowUnsignedUpdatesValu
 
 TransferLimits CurrentTransferLimits() {
     {
-        const std::lock_guard<std::mutex> hold(ProcessLimitsLock());
+        const SlimLockGuard hold(ProcessLimitsLock());
         if (ProcessLimits()) return *ProcessLimits();
     }
     TransferLimits limits;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "base/packed_bytes.h"
+#include "base/slim_lock.h"
 #include "res/string_ids.h"
 
 namespace orva {
@@ -51,11 +51,11 @@ const std::vector<WORD>& StoredLanguages(HMODULE module) {
 // The unpacked table of a resource. Each table is unpacked once, by the first thread that reads
 // a text of it, and kept until the process ends; null when the resource is damaged.
 const std::wstring* UnpackedTable(HMODULE module, HRSRC found) {
-    static std::mutex lock;
+    static SlimLock lock;
     static std::map<const void*, std::unique_ptr<const std::wstring>> tables;
     const void* packed = ::LockResource(::LoadResource(module, found));
     if (packed == nullptr) return nullptr;
-    std::lock_guard<std::mutex> hold(lock);
+    SlimLockGuard hold(lock);
     auto known = tables.find(packed);
     if (known == tables.end()) {
         std::string bytes;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cwchar>
 #include <vector>
 
+#include "base/number_text.h"
 #include "base/text_utils.h"
 
 namespace orva {
@@ -51,10 +51,8 @@ std::wstring GetFileVersionString(const std::wstring& path) {
         std::printf("Error in VerQueryValue: %d\n", static_cast<int>(::GetLastError()));
         return std::wstring();
     }
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%u.%u.%u.%u", HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
-                  HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS));
-    return text;
+    return NumberText(HIWORD(info->dwFileVersionMS)) + L"." + NumberText(LOWORD(info->dwFileVersionMS)) + L"." +
+           NumberText(HIWORD(info->dwFileVersionLS)) + L"." + NumberText(LOWORD(info->dwFileVersionLS));
 }
 
 std::wstring GetOwnVersionText(const std::wstring& name) {
@@ -68,7 +66,7 @@ std::wstring GetOwnVersionText(const std::wstring& name) {
     std::vector<BYTE> block(static_cast<const BYTE*>(::LockResource(loaded)),
                             static_cast<const BYTE*>(::LockResource(loaded)) + size);
 
-    wchar_t subBlock[256];
+    std::wstring subBlock = L"\\StringFileInfo\\";
     struct Translation {
         WORD language;
         WORD codePage;
@@ -77,14 +75,15 @@ std::wstring GetOwnVersionText(const std::wstring& name) {
     if (::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
                          &length) &&
         translation != nullptr && length >= sizeof(Translation)) {
-        std::swprintf(subBlock, 256, L"\\StringFileInfo\\%02X%02X%02X%02X\\%ls", HIBYTE(translation->language),
-                      LOBYTE(translation->language), HIBYTE(translation->codePage), LOBYTE(translation->codePage),
-                      name.c_str());
+        subBlock += HexText(HIBYTE(translation->language), 2) + HexText(LOBYTE(translation->language), 2) +
+                    HexText(HIBYTE(translation->codePage), 2) + HexText(LOBYTE(translation->codePage), 2);
     } else {
-        std::swprintf(subBlock, 256, L"\\StringFileInfo\\%04X04B0\\%ls", ::GetUserDefaultLangID(), name.c_str());
+        subBlock += HexText(::GetUserDefaultLangID(), 4) + L"04B0";
     }
+    subBlock += L"\\" + name;
     wchar_t* value = nullptr;
-    if (!::VerQueryValueW(block.data(), subBlock, reinterpret_cast<void**>(&value), &length) || value == nullptr) {
+    if (!::VerQueryValueW(block.data(), subBlock.c_str(), reinterpret_cast<void**>(&value), &length) ||
+        value == nullptr) {
         return std::wstring();
     }
     return value;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/installer_log.h"
+#include "base/number_text.h"
 #include "base/outside_text.h"
 #include "base/text_utils.h"
 #include "config/uninstall_registry.h"
@@ -33,8 +34,8 @@ bool RefusedForNul(const nlohmann::json& parsed, const std::wstring& description
 
 std::wstring ValueText(const nlohmann::json& value) {
     if (value.is_string()) return Utf8ToWide(value.get_ref<const std::string&>());
-    if (value.is_number_unsigned()) return std::to_wstring(value.get<std::uint64_t>());
-    if (value.is_number_integer()) return std::to_wstring(value.get<std::int64_t>());
+    if (value.is_number_unsigned()) return NumberText(value.get<std::uint64_t>());
+    if (value.is_number_integer()) return NumberText(value.get<std::int64_t>());
     if (value.is_number_float()) {
         wchar_t text[400] = {};
         _snwprintf(text, 399, L"%f", value.get<double>());

@@ -1,5 +1,6 @@
 #include "config/unzip_shortcuts.h"
 
+#include "base/number_text.h"
 #include "config/item_values.h"
 
 namespace orva {
@@ -24,7 +25,7 @@ std::vector<std::wstring> SplitAtCommas(const std::wstring& text) {
 std::vector<std::wstring> NumberedValues(const ItemMap& item, const std::wstring& key) {
     std::vector<std::wstring> values;
     for (int number = 0;; ++number) {
-        const auto found = item.find(number == 0 ? key : key + std::to_wstring(number));
+        const auto found = item.find(number == 0 ? key : key + NumberText(number));
         if (found == item.end()) return values;
         values.push_back(found->second);
     }

@@ -22,6 +22,7 @@
 #include "net/service_endpoints.h"
 #include "base/file_utils.h"
 #include "base/md5.h"
+#include "base/number_text.h"
 #include "base/text_utils.h"
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
@@ -325,9 +326,8 @@ void CMainDlg::OnRetryCountdownTick() {
         ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         return;
     }
-    wchar_t text[128];
-    std::swprintf(text, 128, L"%ls (%ds)", TableText(IDS_RETRY).c_str(), retry_.countdown);
-    ::SetDlgItemTextW(dialog, IDOK, text);
+    const std::wstring text = TableText(IDS_RETRY) + L" (" + NumberText(retry_.countdown) + L"s)";
+    ::SetDlgItemTextW(dialog, IDOK, text.c_str());
     --retry_.countdown;
 }
 

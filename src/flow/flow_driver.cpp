@@ -6,6 +6,7 @@
 
 #include "base/installer_log.h"
 #include "base/installer_options.h"
+#include "base/number_text.h"
 #include "base/settings.h"
 #include "config/hub_actions.h"
 #include "config/ini_actions.h"
@@ -138,9 +139,8 @@ void CMainDlg::SetProgress(int percent) {
     HWND bar = ::GetDlgItem(hwnd_, IDC_PROGRESS_BAR);
     if (static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0)) == percent) return;
     ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-    wchar_t text[16];
-    std::swprintf(text, 16, L"%d%%", percent);
-    ::SetDlgItemTextW(hwnd_, IDC_PERCENT_TEXT, text);
+    const std::wstring text = NumberText(percent) + L"%";
+    ::SetDlgItemTextW(hwnd_, IDC_PERCENT_TEXT, text.c_str());
 }
 
 std::wstring CMainDlg::StepCounterText(StepKind kind, const std::wstring& caption,
@@ -152,9 +152,8 @@ std::wstring CMainDlg::StepCounterText(StepKind kind, const std::wstring& captio
     std::wstring name = caption;
     ReplaceAll(name, L"[PRODUCTNAME]", displayName);
     ReplaceAll(name, L"&", L"&&");
-    wchar_t prefix[64];
-    std::swprintf(prefix, 64, L"(%d/%d) ", number, total);
-    return prefix + name + (kind == StepKind::Uninstall ? L"" : L"...");
+    return L"(" + NumberText(number) + L"/" + NumberText(total) + L") " + name +
+           (kind == StepKind::Uninstall ? L"" : L"...");
 }
 
 void CMainDlg::OnErrorPageStep() {
@@ -199,7 +198,7 @@ void CMainDlg::OnCloseCountdownTick() {
 
 void CMainDlg::ShowCloseCountdown() {
     std::wstring text = LoadResourceText(IDS_CLOSE_COUNTDOWN);
-    ReplaceAll(text, L"[30]", std::to_wstring(run_.closeCountdown));
+    ReplaceAll(text, L"[30]", NumberText(run_.closeCountdown));
     view_.pages.ShowCountdown(text);
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/installer_log.h"
 #include "base/installer_options.h"
+#include "base/number_text.h"
 #include "base/outside_text.h"
 #include "config/hub_actions.h"
 #include "config/plan_context.h"
@@ -53,7 +54,7 @@ BOOL CMainDlg::OnCopyData(HWND sender, const COPYDATASTRUCT* data) {
     // No description comes near this size: a larger payload is refused before it is copied.
     if (data->cbData > kLargestHubPayload) {
         RefuseHubCommand(static_cast<unsigned>(data->dwData),
-                         L"its payload of " + std::to_wstring(data->cbData) + L" bytes is larger than a command can be");
+                         L"its payload of " + NumberText(data->cbData) + L" bytes is larger than a command can be");
         return FALSE;
     }
     const std::optional<std::wstring> payload = DecodeHubPayload(data->lpData, data->cbData);

@@ -15,6 +15,7 @@
 #include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
 #include "base/file_utils.h"
+#include "base/number_text.h"
 #include "base/text_utils.h"
 #include "telemetry/usage_statistics.h"
 #include "base/ui_strings.h"
@@ -64,7 +65,7 @@ void CMainDlg::OnInstallComplete(int status, int exitCode) {
         line += status == 2 ? L" complete but running bat error\r\n" : L" success\r\n";
         run_.succeededProducts += line;
     } else {
-        line += L" failed, error code:" + std::to_wstring(exitCode) + L"\r\n";
+        line += L" failed, error code:" + NumberText(exitCode) + L"\r\n";
         run_.failedProducts += line;
     }
     LogDebug(L"%s", line.c_str());

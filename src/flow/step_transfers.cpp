@@ -3,6 +3,7 @@
 #include "base/error_summary.h"
 #include "base/file_utils.h"
 #include "base/installer_log.h"
+#include "base/number_text.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/hub_messages.h"
 #include "net/http_request.h"
@@ -108,7 +109,7 @@ void StepTransfers::OnTransferHeaders(FCHttpRequest& request) {
     }
 
     LogDebug(L"Ticket send status:%d.", status);
-    Errors().Add(L"HttpCode-" + std::to_wstring(status));
+    Errors().Add(L"HttpCode-" + NumberText(status));
     LogDebug(L"HTTP Response Code: %d.\r\n", status);
     ::KillTimer(window_, kTransferTimer);
     const TransferPurpose purpose = started.purpose;

@@ -17,6 +17,7 @@
 #include "base/file_utils.h"
 #include "base/installer_log.h"
 #include "base/installer_options.h"
+#include "base/number_text.h"
 #include "base/text_utils.h"
 #include "base/ui_strings.h"
 #include "base/outside_text.h"
@@ -123,8 +124,8 @@ SettingsAreaContent CMainDlg::SettingsContent() const {
     int64_t freeGiB = 0, totalGiB = 0;
     DriveSpaceGiB(run_.installFolder, freeGiB, totalGiB);
     content.freeSpaceText = LoadResourceText(IDS_FREE_SPACE);
-    ReplaceAll(content.freeSpaceText, L"[FREESPACE]", std::to_wstring(freeGiB));
-    ReplaceAll(content.freeSpaceText, L"[TOTALSPACE]", std::to_wstring(totalGiB));
+    ReplaceAll(content.freeSpaceText, L"[FREESPACE]", NumberText(freeGiB));
+    ReplaceAll(content.freeSpaceText, L"[TOTALSPACE]", NumberText(totalGiB));
     content.freeSpaceLow = freeGiB < kMinimumFreeGiB;
     return content;
 }

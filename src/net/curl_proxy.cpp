@@ -3,10 +3,9 @@
 #include <windows.h>
 #include <wininet.h>
 
-#include <mutex>
-
 #include "base/installer_log.h"
 #include "base/registry_utils.h"
+#include "base/slim_lock.h"
 #include "base/unique_handle.h"
 #include "base/text_utils.h"
 
@@ -14,8 +13,8 @@ namespace orva {
 
 namespace {
 
-std::mutex& ProxyMutex() {
-    static std::mutex mutex;
+SlimLock& ProxyMutex() {
+    static SlimLock mutex;
     return mutex;
 }
 
@@ -48,12 +47,12 @@ bool ProxyEnabledInRegistry() {
 }  // namespace
 
 std::string CurlProxyText() {
-    std::lock_guard<std::mutex> lock(ProxyMutex());
+    SlimLockGuard lock(ProxyMutex());
     return ProxyText();
 }
 
 void SetCurlProxyText(const std::string& text) {
-    std::lock_guard<std::mutex> lock(ProxyMutex());
+    SlimLockGuard lock(ProxyMutex());
     ProxyText() = text;
 }
 

@@ -255,7 +255,7 @@ int FCHttpRequest::AnswerStatus() {
 }
 
 void* FCHttpRequest::CurrentRequest() {
-    std::lock_guard<std::mutex> lock(handleLock_);
+    SlimLockGuard lock(handleLock_);
     return request.get();
 }
 
@@ -291,7 +291,7 @@ bool FCHttpRequest::OpenHop(const std::wstring& url, int verb) {
     if (!SplitUrl(url, parts)) return false;
     DWORD flags = header.openFlags | INTERNET_FLAG_NO_AUTO_REDIRECT;
     if (parts.scheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
-    std::lock_guard<std::mutex> lock(handleLock_);
+    SlimLockGuard lock(handleLock_);
     if (aborted_ || !session) return false;
     request.reset();
     connection.reset(::InternetConnectW(session.get(), parts.host.c_str(), parts.port, nullptr, nullptr,
@@ -485,7 +485,7 @@ bool FCHttpRequest::CheckBounds(uint64_t nowMs) {
 
 void FCHttpRequest::Abort() {
     aborted_ = true;
-    std::lock_guard<std::mutex> lock(handleLock_);
+    SlimLockGuard lock(handleLock_);
     if (StillRunning(transferThread.get())) {
         request.reset();
     } else if (StillRunning(connectThread.get())) {

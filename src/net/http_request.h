@@ -6,10 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "base/settings.h"
+#include "base/slim_lock.h"
 #include "base/unique_handle.h"
 #include "net/receive_buffer.h"
 #include "net/request_header.h"
@@ -120,7 +120,7 @@ private:
     std::atomic<bool> aborted_{false};
     // Guards `request` and `connection` while a redirect hop replaces them on the transfer
     // thread and Abort closes them on the owner's thread.
-    std::mutex handleLock_;
+    SlimLock handleLock_;
     // Where the transfer thread is; a broken time bound ends a sending or reading transfer only
     // when it wins the change to kStopped, so that it never races the start of the fallback.
     enum Phase : int { kSending, kReading, kFallback, kDone, kStopped };

@@ -1,5 +1,7 @@
 #include "net/transfer_watch.h"
 
+#include "base/number_text.h"
+
 namespace orva {
 
 TransferWatch::TransferWatch(const TransferLimits& limits, uint64_t startMs) : limits_(limits), startMs_(startMs) {}
@@ -34,11 +36,11 @@ TransferVerdict TransferWatch::Check(uint64_t nowMs, int64_t received) {
 std::wstring TransferWatch::Describe(TransferVerdict verdict) const {
     switch (verdict) {
         case TransferVerdict::kNoAnswer:
-            return L"no answer within " + std::to_wstring(limits_.connectSeconds + limits_.headerSeconds) + L" s";
+            return L"no answer within " + NumberText(limits_.connectSeconds + limits_.headerSeconds) + L" s";
         case TransferVerdict::kTooSlow:
             return L"fewer than " +
-                   std::to_wstring(uint64_t{limits_.lowSpeedBytesPerSecond} * limits_.lowSpeedWindowSeconds) +
-                   L" bytes in " + std::to_wstring(limits_.lowSpeedWindowSeconds) + L" s";
+                   NumberText(uint64_t{limits_.lowSpeedBytesPerSecond} * limits_.lowSpeedWindowSeconds) +
+                   L" bytes in " + NumberText(limits_.lowSpeedWindowSeconds) + L" s";
         case TransferVerdict::kWithin:
             break;
     }

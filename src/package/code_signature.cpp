@@ -5,9 +5,9 @@
 #include <softpub.h>
 #include <wintrust.h>
 
-#include <cstdio>
 #include <vector>
 
+#include "base/number_text.h"
 #include "base/unique_handle.h"
 #include "base/sha256.h"
 
@@ -88,9 +88,7 @@ std::wstring TrustText(LONG trust) {
         case TRUST_E_BAD_DIGEST: return L"changed after signing (TRUST_E_BAD_DIGEST)";
         default: break;
     }
-    wchar_t code[16] = {};
-    std::swprintf(code, 16, L"0x%08lX", static_cast<unsigned long>(trust));
-    return std::wstring(L"refused (") + code + L")";
+    return L"refused (0x" + HexText(static_cast<unsigned long>(trust), 8) + L")";
 }
 
 }  // namespace orva

@@ -3,11 +3,11 @@
 #include <shlobj.h>
 
 #include <cmath>
-#include <cwchar>
 
 #include "base/installer_log.h"
 #include "config/system_checks.h"
 #include "package/package_config.h"
+#include "base/number_text.h"
 #include "base/text_utils.h"
 
 namespace orva {
@@ -34,22 +34,20 @@ std::wstring Environment(const wchar_t* name) {
 std::wstring LocalTimestamp() {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    wchar_t text[32] = {};
-    std::swprintf(text, 32, L"%04d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-                  now.wSecond);
-    return text;
+    return NumberText(now.wYear, 4) + L"-" + NumberText(now.wMonth, 2) + L"-" + NumberText(now.wDay, 2) + L" " +
+           NumberText(now.wHour, 2) + L":" + NumberText(now.wMinute, 2) + L":" + NumberText(now.wSecond, 2);
 }
 
 // The text form of a document member; empty for arrays, objects and null.
 std::wstring MemberText(const nlohmann::json& value) {
     if (value.is_string()) return Utf8ToWide(value.get_ref<const std::string&>());
     if (value.is_boolean()) return value.get<bool>() ? L"yes" : L"no";
-    if (value.is_number_unsigned()) return std::to_wstring(value.get<unsigned long long>());
-    if (value.is_number_integer()) return std::to_wstring(value.get<long long>());
+    if (value.is_number_unsigned()) return NumberText(value.get<unsigned long long>());
+    if (value.is_number_integer()) return NumberText(value.get<long long>());
     if (value.is_number_float()) {
         const double truncated = std::trunc(value.get<double>());
         if (!(truncated > -9.2e18 && truncated < 9.2e18)) return std::wstring();
-        return std::to_wstring(static_cast<long long>(truncated));
+        return NumberText(static_cast<long long>(truncated));
     }
     return std::wstring();
 }

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "base/installer_log.h"
+#include "base/number_text.h"
 #include "base/text_utils.h"
 
 namespace orva {
@@ -113,10 +114,8 @@ bool HasOrvaCompany(const std::wstring& file) {
     if (::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length) && value != nullptr) {
         const auto* translations = static_cast<const Translation*>(value);
         for (UINT i = 0; i < length / sizeof(Translation); ++i) {
-            wchar_t query[64] = {};
-            std::swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\CompanyName", translations[i].language,
-                          translations[i].codePage);
-            queries.push_back(query);
+            queries.push_back(L"\\StringFileInfo\\" + LowerHexText(translations[i].language, 4) +
+                              LowerHexText(translations[i].codePage, 4) + L"\\CompanyName");
         }
     }
     for (const wchar_t* usual : {L"000004b0", L"040704b0", L"040904b0", L"040904e4", L"040C04b0"}) {

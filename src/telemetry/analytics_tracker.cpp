@@ -64,7 +64,7 @@ void CGATracker::Event(const std::string& action, const std::string& extra) { Qu
 void CGATracker::Queue(std::string hit) {
     LogDebug(L"analytics hit: %s", Utf8ToWide(hit).c_str());
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        SlimLockGuard guard(lock_);
         queue_.push_back(std::move(hit));
         while (queue_.size() > kQueueLimit) queue_.pop_front();
     }
@@ -72,7 +72,7 @@ void CGATracker::Queue(std::string hit) {
 }
 
 std::vector<std::string> CGATracker::Queued() const {
-    std::lock_guard<std::mutex> guard(lock_);
+    SlimLockGuard guard(lock_);
     return std::vector<std::string>(queue_.begin(), queue_.end());
 }
 

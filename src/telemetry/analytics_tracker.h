@@ -6,10 +6,10 @@
 #include <windows.h>
 
 #include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "base/slim_lock.h"
 #include "base/unique_handle.h"
 
 namespace orva {
@@ -44,7 +44,7 @@ private:
     std::string Base() const;
     void Queue(std::string hit);
 
-    mutable std::mutex lock_;
+    mutable SlimLock lock_;
     std::deque<std::string> queue_;
     UniqueHandle wakeUp_;
 };

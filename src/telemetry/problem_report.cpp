@@ -6,6 +6,7 @@
 
 #include "base/file_utils.h"
 #include "base/installer_log.h"
+#include "base/number_text.h"
 #include "base/text_utils.h"
 #include "base/unique_handle.h"
 
@@ -116,7 +117,7 @@ std::wstring TicketHeaders(const std::wstring& address, const std::string& crede
     }
     headers += L"Connection: keep-alive\r\n";
     headers += L"Content-Type: multipart/form-data; boundary=" + Utf8ToWide(kTicketBoundary) + L"\r\n";
-    headers += L"Content-Length: " + std::to_wstring(bodyLength) + L"\r\n";
+    headers += L"Content-Length: " + NumberText(bodyLength) + L"\r\n";
     return headers;
 }
 

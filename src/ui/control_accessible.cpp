@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "base/number_text.h"
 #include "ui/link_markup.h"
 
 namespace orva {
@@ -91,7 +92,7 @@ public:
         const long long position = static_cast<long long>(::SendMessageW(window_, PBM_GETPOS, 0, 0));
         const long long span = static_cast<long long>(range.iHigh) - range.iLow;
         const long long percent = span > 0 ? (position - range.iLow) * 100 / span : 0;
-        const std::wstring text = std::to_wstring(percent < 0 ? 0 : (percent > 100 ? 100 : percent)) + L"%";
+        const std::wstring text = NumberText(percent < 0 ? 0 : (percent > 100 ? 100 : percent)) + L"%";
         *value = ::SysAllocString(text.c_str());
         return *value != nullptr ? S_OK : E_OUTOFMEMORY;
     }

@@ -23,13 +23,13 @@ CProcessCheckDlg::CProcessCheckDlg(RunningAppScanner& scanner, Closer closer)
 
 CProcessCheckDlg::~CProcessCheckDlg() {
     cancel_ = true;
-    if (worker_.joinable()) worker_.join();
+    worker_.Join();
 }
 
 INT_PTR CProcessCheckDlg::DoModal(HWND owner) {
     const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PROCESS_CHECK), owner,
                                              DialogProc, reinterpret_cast<LPARAM>(this));
-    if (worker_.joinable()) worker_.join();
+    worker_.Join();
     return result == 1 ? 1 : 2;
 }
 
@@ -132,11 +132,11 @@ void CProcessCheckDlg::OnCancel() {
 }
 
 void CProcessCheckDlg::StartWork(Work work) {
-    if (worker_.joinable()) worker_.join();
+    worker_.Join();
     SetBusy(true);
     rescan_.knownNames = scanner_.knownNames;
     HWND window = hwnd_;
-    worker_ = std::thread([this, work, window] {
+    worker_.Start([this, work, window] {
         bool completed = true;
         if (work == Work::Close) {
             completed = closer_(cancel_);
@@ -149,7 +149,7 @@ void CProcessCheckDlg::StartWork(Work work) {
 }
 
 void CProcessCheckDlg::OnWorkDone(Work work, bool completed) {
-    if (worker_.joinable()) worker_.join();
+    worker_.Join();
     if (cancel_) {
         ::EndDialog(hwnd_, 2);
         return;

@@ -7,8 +7,8 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
 
+#include "base/owned_thread.h"
 #include "base/unique_handle.h"
 #include "package/running_applications.h"
 
@@ -48,7 +48,7 @@ private:
     HWND hwnd_ = nullptr;
     UniqueGdiObject font_;
     UniqueGdiObject whiteBrush_;
-    std::thread worker_;
+    OwnedThread worker_;
     std::atomic<bool> cancel_{false};
     bool busy_ = false;
     RunningAppScanner rescan_;
