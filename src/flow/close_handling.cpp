@@ -25,12 +25,12 @@ bool NamesContentThemesOrCommon(const std::wstring& product) {
 }  // namespace
 
 void CMainDlg::OnCancel() {
-    Statistics().Event("closeInstaller");
+    run_.statistics.Event("closeInstaller");
 
     if (view_.pages.IsCompleted()) {
-        Statistics().Send();
+        run_.statistics.Send();
     } else if (view_.pages.IsErrorOrReport()) {
-        Statistics().Send();
+        run_.statistics.Send();
         CloseAndQuit(-1);
         return;
     } else {
@@ -42,8 +42,8 @@ void CMainDlg::OnCancel() {
         }
         // A silent run asks nobody: the question counts as not confirmed.
         if (!confirmed) return;
-        Statistics().cancelled = true;
-        Statistics().Send();
+        run_.statistics.cancelled = true;
+        run_.statistics.Send();
     }
 
     if (run_.restartRequired && policy_.asksUser && AskRestartNow(hwnd_)) RestartWindows();

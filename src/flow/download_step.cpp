@@ -56,7 +56,7 @@ void CMainDlg::FetchInstallerConfiguration(bool forSettings) {
         if (localFile.empty()) {
             run_.actionList.clear();
             run_.actionList.push_back(action);
-            Statistics().configurationFromWeb = true;
+            run_.statistics.configurationFromWeb = true;
             Continue();
         } else {
             run_.iniPath = localFile;
@@ -92,7 +92,7 @@ void CMainDlg::OnDownloadIniStep() {
 void CMainDlg::OnDownloadStep() {
     TakeCurrentAction();
     const DownloadData& data = run_.currentAction.download_data;
-    Statistics().Event(run_.currentAction.type == kActionDownloadPrerequisite ? "downloadPrereq" : "downloadApp");
+    run_.statistics.Event(run_.currentAction.type == kActionDownloadPrerequisite ? "downloadPrereq" : "downloadApp");
     const std::wstring path = PathJoin(run_.workFolder, data.Name);
     ReplyToHub(hub::kReplyDownloadBegins, run_.currentAction.id, 0);
 
@@ -165,7 +165,7 @@ void CMainDlg::OnTransferTick() {
 }
 
 void CMainDlg::OnDownloadSucceeded() {
-    Statistics().downloadSucceeded = true;
+    run_.statistics.downloadSucceeded = true;
     if (run_.currentAction.type == kActionDownloadIni) {
         LogDebug(L"Download Succ - ini file.\r\n");
         run_.retryCount = 0;
@@ -220,7 +220,7 @@ void CMainDlg::FinishPackageDownload(const std::wstring& digest) {
 void CMainDlg::OnDownloadFailed(int status) {
     LogDebug(L"Download Failed.\r\n");
     Errors().Add(L"Download failed");
-    Statistics().downloadSucceeded = false;
+    run_.statistics.downloadSucceeded = false;
     HandlePackageFailure(false, status);
     Continue();
 }
@@ -270,7 +270,7 @@ void CMainDlg::ApplyAfterFailure(AfterFailure next) {
 }
 
 void CMainDlg::OnIniDownloadFailed(int status) {
-    Statistics().downloadSucceeded = false;
+    run_.statistics.downloadSucceeded = false;
     ConfigurationFailure failure;
     failure.status = status;
     failure.attempts = run_.retryCount;

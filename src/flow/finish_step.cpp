@@ -56,7 +56,7 @@ void CMainDlg::OnRestartInstallerStep() {
 
 void CMainDlg::OnFinishedStep() {
     const InstallerOptions& options = Options();
-    Statistics().Send();
+    run_.statistics.Send();
     TakeCurrentAction();
 
     PageTexts texts;

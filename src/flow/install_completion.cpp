@@ -50,8 +50,8 @@ std::wstring SystemErrorText(int code) {
 }  // namespace
 
 void CMainDlg::RecordInstallOutcome(bool succeeded) {
-    Statistics().succeeded = succeeded;
-    Statistics().cancelled = false;
+    run_.statistics.succeeded = succeeded;
+    run_.statistics.cancelled = false;
 }
 
 void CMainDlg::OnInstallComplete(int status, int exitCode) {

@@ -81,11 +81,11 @@ void CMainDlg::OnStandInDigest(std::unique_ptr<CMd5> digest) {
 void CMainDlg::BeginInstall() {
     const InstallData& data = run_.currentAction.install_data;
     if (run_.currentAction.type == kActionInstallPrerequisite) {
-        Statistics().Event("installPrereq");
+        run_.statistics.Event("installPrereq");
     } else {
         if (run_.progressMode == kProgressIdle && LowerAscii(data.uninstallId) != L"orva common") ShowSuiteProgressCaptions();
         // The package is a field of its own: glued onto the action it made a new action per package.
-        Statistics().Event("installApp", "&cd7=" + UrlEncode(WideToUtf8(data.Name)));
+        run_.statistics.Event("installApp", "&cd7=" + UrlEncode(WideToUtf8(data.Name)));
     }
     ReplyToHub(hub::kReplyInstallBegins, run_.currentAction.id, 0);
     LogDebug(L"Install begin - %s", data.DisplayName.c_str());

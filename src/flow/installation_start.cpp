@@ -107,8 +107,8 @@ void CMainDlg::StartInstallation() {
     if (policy_.checksRunningApps && !RunningAppsAllowStart(hwnd_)) return;
 
     const InstallerOptions& options = Options();
-    Statistics().disabled = !policy_.sendsStatistics;
-    Statistics().Arm(!policy_.uninstalls, options.targetProduct, options.installerId);
+    run_.statistics.disabled = !policy_.sendsStatistics;
+    run_.statistics.Arm(!policy_.uninstalls, options.targetProduct, options.installerId);
 
     MaintainOrvapackKeys();
 
@@ -223,7 +223,7 @@ void CMainDlg::ShowProgressForStart(int optIn) {
     const std::string choices = "&cd6=" + std::to_string(optIn) + "&cd5=0";
     switch (view_.pages.state().page) {
         case PageId::InstallWelcome: {
-            Statistics().Event("installNow", choices);
+            run_.statistics.Event("installNow", choices);
             ShowProgressPage();
             wchar_t typed[kLongestTypedFolder] = {};
             ::GetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, typed, kLongestTypedFolder);
@@ -232,7 +232,7 @@ void CMainDlg::ShowProgressForStart(int optIn) {
             break;
         }
         case PageId::UpdateWelcome:
-            Statistics().Event("updateNow", choices);
+            run_.statistics.Event("updateNow", choices);
             ShowProgressPage();
             break;
         case PageId::UninstallWelcome: ShowProgressPage(); break;

@@ -209,7 +209,7 @@ void CMainDlg::OnInitDialog() {
 
     OpenLog(run_.workFolder);
 
-    transfers_.Attach(hwnd_);
+    transfers_.Attach(hwnd_, &run_.statistics);
     view_.controls.Attach(hwnd_);
     view_.fonts.Apply(hwnd_, view_.controls);
     view_.pages.Attach(hwnd_, &view_.controls, this);
@@ -303,7 +303,7 @@ void CMainDlg::OnDestroy() {
     }
     // The window is hidden by now; the outcome report gets a bounded time to reach the service,
     // online or not, and its answer still goes into the log.
-    Statistics().WaitForReport(kOutcomeReportWaitMs);
+    run_.statistics.WaitForReport(kOutcomeReportWaitMs);
     Tracker().stopped = true;
     CloseLog();
     Selection().Clear();

@@ -57,7 +57,7 @@ bool CMainDlg::OnReportPageButton() {
     if (!view_.pages.IsErrorOrReport()) return false;
     if (view_.pages.state().layout == LayoutState::ReportResult) {
         // The run ends here as it does by the close button: its outcome is reported first.
-        Statistics().Send();
+        run_.statistics.Send();
         CloseAndQuit(0);
         return true;
     }

@@ -14,6 +14,7 @@
 #include "config/setup_values.h"
 #include "flow/retry_settings.h"
 #include "flow/run_exit_code.h"
+#include "telemetry/usage_statistics.h"
 
 namespace orva {
 
@@ -71,6 +72,9 @@ struct RunState {
     bool windowDestroyed = false;
     // A closing path chose the exit code itself (the hidden run short of disk space).
     bool quitValueDecides = false;
+
+    // The run's usage events and its outcome report.
+    UsageStatistics statistics;
 
     // How the run ended, for its exit code once the message loop returned `quitValue`.
     RunEnd End(int quitValue) const;

@@ -98,10 +98,10 @@ void StepTransfers::OnTransferHeaders(FCHttpRequest& request) {
     // Only the ticket post decides whether the report was sent.
     if (started.purpose == TransferPurpose::ReportPost) started.ticketCreated = status == 201;
     if (status == 200 || status == 201 || status == 206) {
-        if (IsConfiguration(started.purpose) && Statistics().statisticId.empty()) {
+        if (IsConfiguration(started.purpose) && statistics_->statisticId.empty()) {
             const size_t at = response.rawHeaders.find(L"x-statistic-id");
             if (at != std::wstring::npos) {
-                Statistics().statisticId = response.rawHeaders.substr(at, response.rawHeaders.find(L"\r\n", at) - at);
+                statistics_->statisticId = response.rawHeaders.substr(at, response.rawHeaders.find(L"\r\n", at) - at);
             }
         }
         ::SetTimer(window_, kTransferTimer, response.contentLength < 10000000 ? 100 : 500, nullptr);

@@ -12,6 +12,7 @@
 #include "flow/streamed_digest.h"
 #include "net/http_request_manager.h"
 #include "net/transfer_client.h"
+#include "telemetry/usage_statistics.h"
 
 namespace orva {
 
@@ -39,8 +40,12 @@ public:
     StepTransfers(const StepTransfers&) = delete;
     StepTransfers& operator=(const StepTransfers&) = delete;
 
-    // The window that hears of the transfers.
-    void Attach(HWND window) { window_ = window; }
+    // The window that hears of the transfers, and the run's statistics, which take the
+    // statistic id the configuration's reply names.
+    void Attach(HWND window, UsageStatistics* statistics) {
+        window_ = window;
+        statistics_ = statistics;
+    }
 
     // Opens the target file (created afresh with `share`, or opened at its end to resume from
     // target.resumeOffset) and starts the transfer of `url` into it; returns its id. `digest`,
@@ -68,6 +73,7 @@ private:
     void PostFailed(TransferPurpose purpose, int status) const;
 
     HWND window_ = nullptr;
+    UsageStatistics* statistics_ = nullptr;
     std::map<int, Started> started_;
     // The transfer the timer shows.
     int current_ = 0;

@@ -89,7 +89,7 @@ void CMainDlg::ShowInstallWelcome(bool show) {
 void CMainDlg::OnPageChange(PageId from, PageId to) {
     // The settings area belongs to the install welcome page: it closes when another page replaces it.
     if (from == PageId::InstallWelcome && to != PageId::InstallWelcome) ToggleSettingsArea(false);
-    if (const char* view = PageViewName(to)) Statistics().PageView(view);
+    if (const char* view = PageViewName(to)) run_.statistics.PageView(view);
 }
 
 void CMainDlg::ShowUpdateWelcome(bool show) { view_.pages.ShowUpdateWelcome(show); }

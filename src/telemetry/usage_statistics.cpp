@@ -87,9 +87,4 @@ bool UsageStatistics::WaitForReport(DWORD timeoutMs) {
     return done;
 }
 
-UsageStatistics& Statistics() {
-    static UsageStatistics statistics;
-    return statistics;
-}
-
 }  // namespace orva

@@ -1,4 +1,5 @@
-// Usage events and the outcome report of the run. The flow records the outcome fields here; the
+// Usage events and the outcome report of a run (the run state holds one). The flow records the
+// outcome fields here; the
 // events go to the analytics tracker, and Send posts the encrypted outcome report to
 // "<account server>/api/stat" from a worker thread, so that the window never waits on the network.
 #pragma once
@@ -13,6 +14,10 @@ namespace orva {
 
 class UsageStatistics {
 public:
+    UsageStatistics() = default;
+    UsageStatistics(const UsageStatistics&) = delete;
+    UsageStatistics& operator=(const UsageStatistics&) = delete;
+
     void PageView(const std::string& screen);
     void Event(const std::string& action, const std::string& extra = std::string());
 
@@ -38,8 +43,6 @@ public:
 private:
     UniqueHandle reportThread_;
 };
-
-UsageStatistics& Statistics();
 
 // "<server>/api/stat": the account server of the hub's settings file when it names one, else the
 // built-in one.

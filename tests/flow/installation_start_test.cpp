@@ -318,8 +318,17 @@ TEST(FreeGiBOnDriveOf, SmallDriveMissingDriveAndSystemDrive) {
 
 // ---- the start of a run, by mode ---------------------------------------------------------------
 
+// What a start armed the run's statistics with.
+struct ArmedStatistics {
+    bool pending = false;
+    bool disabled = false;
+    bool installing = false;
+    std::wstring productName;
+    std::wstring installId;
+};
+
 // A real main window in this process; the step messages it posts are collected, not handled.
-std::vector<UINT> PressInstallAndCollectSteps(const InstallerOptions& options) {
+std::vector<UINT> PressInstallAndCollectSteps(const InstallerOptions& options, ArmedStatistics& armed) {
     MutableOptions() = options;
     CMessageLoop loop;
     Module().Init();
@@ -328,7 +337,6 @@ std::vector<UINT> PressInstallAndCollectSteps(const InstallerOptions& options) {
     {
         CMainDlg dialog;
         if (dialog.Create() != nullptr) {
-            Statistics() = UsageStatistics();
             ::SendMessageW(dialog.hwnd(), WM_COMMAND, IDC_INSTALL_BUTTON, 0);
             MSG msg;
             while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -340,6 +348,9 @@ std::vector<UINT> PressInstallAndCollectSteps(const InstallerOptions& options) {
                 }
                 ::DispatchMessageW(&msg);
             }
+            const UsageStatistics& statistics = dialog.run().statistics;
+            armed = {statistics.pending, statistics.disabled, statistics.installing, statistics.productName,
+                     statistics.installId};
             ::DestroyWindow(dialog.hwnd());
         }
     }
@@ -372,15 +383,15 @@ TEST(StartInstallation, ArmsTheStatisticsAndHandsOverByMode) {
         options.targetProduct = c.target;
         options.selfUpdate = 0;
         options.installerId = L"starttest";
-        EXPECT_EQ(PressInstallAndCollectSteps(options), c.handOver) << c.name;
-        EXPECT_TRUE(Statistics().pending) << c.name;
-        EXPECT_EQ(Statistics().disabled, c.statisticsDisabled) << c.name;
-        EXPECT_EQ(Statistics().installing, c.installing) << c.name;
-        EXPECT_EQ(Statistics().productName, c.target) << c.name;
-        EXPECT_EQ(Statistics().installId, L"starttest") << c.name;
+        ArmedStatistics armed;
+        EXPECT_EQ(PressInstallAndCollectSteps(options, armed), c.handOver) << c.name;
+        EXPECT_TRUE(armed.pending) << c.name;
+        EXPECT_EQ(armed.disabled, c.statisticsDisabled) << c.name;
+        EXPECT_EQ(armed.installing, c.installing) << c.name;
+        EXPECT_EQ(armed.productName, c.target) << c.name;
+        EXPECT_EQ(armed.installId, L"starttest") << c.name;
         EXPECT_EQ(launcher.Text(L"installPath").has_value(), c.silent == 0) << c.name << ": only interactive runs";
     }
-    Statistics() = UsageStatistics();
 }
 
 }  // namespace
