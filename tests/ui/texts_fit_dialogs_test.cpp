@@ -79,8 +79,10 @@ TEST(TextsFitDialogs, EveryDialogsTextsFitInEveryLanguage) {
     const std::string dpi = " " + std::to_string(test::ScreenDpiNow()) + "dpi";
     int opened = 0;
     for (const SupportedLanguage& row : kSupportedLanguages) {
+        // Both paths of the texts: the table and the direct loads of this thread.
         UIStrings().SetLanguage(row.language);
         UIStrings().Reload();
+        SetThreadUiLanguage(row.language);
         const std::string language = std::to_string(row.language);
         const auto open = [&](const char* dialog, const auto& run) {
             measuring.where = language + " " + dialog + dpi;
@@ -119,6 +121,7 @@ TEST(TextsFitDialogs, EveryDialogsTextsFitInEveryLanguage) {
     }
     ::UnhookWindowsHookEx(hook);
     g_measuring = nullptr;
+    SetThreadUiLanguage(0);
     UIStrings().SetLanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     UIStrings().Reload();
     EXPECT_EQ(measuring.dialogs, opened) << "every dialog was measured";
