@@ -26,6 +26,7 @@
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
 #include "base/ui_strings.h"
+#include "ui/text_fit.h"
 
 namespace orva {
 
@@ -449,6 +450,7 @@ void CMainDlg::OnRetryCountdownTick() {
     wchar_t text[128];
     std::swprintf(text, 128, L"%ls (%ds)", TableText(IDS_RETRY).c_str(), retryCountdown_);
     ::SetDlgItemTextW(dialog, IDOK, text);
+    FitButtonRow(dialog, {IDOK, IDCANCEL});  // the count makes the caption longer
     --retryCountdown_;
 }
 

@@ -1,5 +1,6 @@
 // Every dialog in every language: each text fits the control that shows it, measured as the
-// control draws it once WM_INITDIALOG has laid the dialog out, and the dialog stays on the screen.
+// control draws it once WM_INITDIALOG has laid the dialog out (the statistics dialog's painted
+// texts where it paints them), and the dialog stays on the screen.
 // A hook ends each dialog right after its WM_INITDIALOG, so that none is ever shown.
 #include <gtest/gtest.h>
 
@@ -32,6 +33,28 @@ struct Measuring {
     int dialogs = 0;
 };
 Measuring* g_measuring = nullptr;
+// The statistics dialog paints its texts itself: they are measured where it paints them.
+CLearnMoreDlg* g_learnMore = nullptr;
+
+std::string PaintedMisfits(CLearnMoreDlg& dialog, const std::string& where) {
+    std::string lines;
+    RECT client = {};
+    ::GetClientRect(dialog.hwnd(), &client);
+    const int rule = static_cast<int>(0.85 * client.bottom);
+    int bottom = 0;
+    for (const PaintedText& text : dialog.PaintedTexts()) {
+        const SIZE has = {text.box.right - text.box.left, text.box.bottom - text.box.top};
+        const std::string id = "painted " + std::to_string(text.id) + " " + where;
+        if (text.needed.cx > has.cx || text.needed.cy > has.cy) {
+            lines += id + " needs " + std::to_string(text.needed.cx) + "x" + std::to_string(text.needed.cy) + " has " +
+                     std::to_string(has.cx) + "x" + std::to_string(has.cy) + "\n";
+        }
+        if (text.box.top < bottom) lines += id + " lies over the text before it\n";
+        if (text.box.top + text.needed.cy > rule) lines += id + " runs into the rule\n";
+        bottom = text.box.top + text.needed.cy;
+    }
+    return lines;
+}
 
 // After a top-level dialog's WM_INITDIALOG: measure it and end it before it is shown.
 LRESULT CALLBACK MeasureAndEnd(int code, WPARAM wParam, LPARAM lParam) {
@@ -39,6 +62,9 @@ LRESULT CALLBACK MeasureAndEnd(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && g_measuring != nullptr && call->message == WM_INITDIALOG &&
         (::GetWindowLongPtrW(call->hwnd, GWL_STYLE) & WS_CHILD) == 0) {
         g_measuring->misfits += test::TextMisfits(call->hwnd, g_measuring->where);
+        if (g_learnMore != nullptr && g_learnMore->hwnd() == call->hwnd) {
+            g_measuring->misfits += PaintedMisfits(*g_learnMore, g_measuring->where);
+        }
         RECT box = {};
         ::GetWindowRect(call->hwnd, &box);
         MONITORINFO monitor = {};
@@ -93,7 +119,7 @@ TEST(TextsFitDialogs, EveryDialogsTextsFitInEveryLanguage) {
             CErrorDlg dialog;
             dialog.message = LongestMessage();
             dialog.title = L"Orva Installer";
-            dialog.okText = TableText(IDS_RETRY);
+            dialog.okText = TableText(IDS_RETRY) + L" (30s)";  // as the retry countdown shows it
             dialog.cancelText = TableText(IDS_CANCEL);
             dialog.showHelp = true;
             dialog.DoModal(nullptr);
@@ -104,7 +130,10 @@ TEST(TextsFitDialogs, EveryDialogsTextsFitInEveryLanguage) {
             LOGFONTW font = {};
             ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
             ::lstrcpynW(font.lfFaceName, L"Segoe UI", LF_FACESIZE);
-            CLearnMoreDlg(font).DoModal(nullptr);
+            CLearnMoreDlg dialog(font);
+            g_learnMore = &dialog;
+            dialog.DoModal(nullptr);
+            g_learnMore = nullptr;
         });
         open("report", [] { CReportDlg().DoModal(nullptr); });
         open("running-applications", [] {
