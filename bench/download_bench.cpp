@@ -48,7 +48,7 @@ private:
     long long ticks_ = 0;
 };
 
-class BenchOwner : public FCHttpRequestManager {
+class BenchOwner : public orva::TransferClient {
 public:
     BenchOwner() {
         WNDCLASSEXW windowClass = {};
@@ -61,31 +61,34 @@ public:
                                     windowClass.hInstance, nullptr);
         ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
-    ~BenchOwner() override { ::DestroyWindow(window_); }
+    ~BenchOwner() { ::DestroyWindow(window_); }
+
+    orva::FCHttpRequestManager engine;
 
     int id = 0;
     bool done = false;
     int status = 0;
     long long bytes = 0;
 
-protected:
-    void OnResponseHeaders(FCHttpRequest& request) override {
+    void OnTransferHeaders(FCHttpRequest& request) override {
         const UINT interval = request.response.contentLength < 10000000 ? 100 : 500;
         ::SetTimer(window_, kTakeTimer, interval, nullptr);
     }
-    void OnRequestFinished(FCHttpRequest& request) override {
+    void OnTransferFinished(FCHttpRequest& request, const orva::TransferResult&) override {
         bytes = request.WriteFailed() ? 0 : static_cast<long long>(request.received);
         status = request.response.statusCode;
         request.CloseFile();
         ::KillTimer(window_, kTakeTimer);
         done = true;
     }
+    void OnTransferTimeout(FCHttpRequest&) override {}
+    void OnFallbackProgress(FCHttpRequest&, int) override {}
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* self = reinterpret_cast<BenchOwner*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
         if (self != nullptr && message == WM_TIMER && wParam == kTakeTimer) {
-            if (FCHttpRequest* request = self->FindRequest(self->id)) self->progress = request->received;
+            if (FCHttpRequest* request = self->engine.FindRequest(self->id)) self->progress = request->received;
             return 0;
         }
         return ::DefWindowProcW(window, message, wParam, lParam);
@@ -110,14 +113,13 @@ int main() {
     BenchOwner owner;
     orva::RequestHeader header;
     header.url = argv[1];
-    header.target.mode = orva::kModePackage;
     header.target.path = argv[2];
     header.target.fileHandle = ::CreateFileW(argv[2], GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                              FILE_ATTRIBUTE_NORMAL, nullptr);
     auto md5 = std::make_shared<TimedMd5>();
     if (argc == 4) header.target.sink = md5;
     ::QueryPerformanceCounter(&start);
-    owner.id = owner.AddRequest(header);
+    owner.id = owner.engine.AddRequest(header, owner);
     const DWORD deadline = ::GetTickCount() + 600000;
     MSG message;
     while (!owner.done && ::GetTickCount() < deadline) {

@@ -102,9 +102,9 @@ int main() {
 
     // A fresh id per run: "<config id>_<process>_<tick>", whose configuration address is
     // "/api/install/<config id>" and whose work folder does not exist yet.
-    Options().silent = 1;
-    Options().selfUpdate = 0;
-    Options().installerId = std::wstring(argv[2]) + L"_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
+    MutableOptions().silent = 1;
+    MutableOptions().selfUpdate = 0;
+    MutableOptions().installerId = std::wstring(argv[2]) + L"_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
                             std::to_wstring(::GetTickCount64());
     const std::wstring workFolder = WorkFolderPath(Options().installerId);
     DeleteTree(workFolder);
@@ -134,8 +134,8 @@ int main() {
             return static_cast<double>(now.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
         };
         ::QueryPerformanceCounter(&start);
-        dialog.run.iniAction = ini;
-        dialog.run.actionList = {ini};
+        dialog.run().iniAction = ini;
+        dialog.run().actionList = {ini};
         dialog.Continue();
 
         const ULONGLONG deadline = ::GetTickCount64() + 900000;
@@ -149,7 +149,7 @@ int main() {
                 if (msg.hwnd == dialog.hwnd() && msg.message == WM_STEP_BUILD_LIST && !packagesQueued) {
                     packagesQueued = true;
                     iniSeconds = since(start);
-                    dialog.run.actionList = packages;
+                    dialog.run().actionList = packages;
                     dialog.Continue();
                     continue;
                 }
@@ -162,7 +162,7 @@ int main() {
                 if (verifies) verifySeconds += since(dispatched);
             }
             done = !::IsWindow(dialog.hwnd()) ||
-                   (packagesQueued && dialog.run.actionList.empty() && !dialog.run.stepBusy);
+                   (packagesQueued && dialog.run().actionList.empty() && !dialog.run().stepBusy);
             if (!done) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         }
         ::QueryPerformanceCounter(&end);

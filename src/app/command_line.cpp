@@ -178,7 +178,7 @@ void ParseCommandLineText(const wchar_t* commandLine) {
     argvBlock.reset(reinterpret_cast<HLOCAL>(argv));
 
     std::vector<std::wstring> args(argv, argv + argc);
-    InstallerOptions& options = Options();
+    InstallerOptions& options = MutableOptions();
     ParseArguments(args, options, HubWindow(), Selection());
 
     if (options.silent == 0 && options.uninstallMode == 0) TakeHowToHandOver(options);

@@ -12,10 +12,12 @@ bool ContainsLower(const std::wstring& installerId, const wchar_t* marker) {
 
 }  // namespace
 
-InstallerOptions& Options() {
+InstallerOptions& MutableOptions() {
     static InstallerOptions options;
     return options;
 }
+
+const InstallerOptions& Options() { return MutableOptions(); }
 
 int& HubWindow() {
     static int hubWindow = 0;

@@ -28,9 +28,11 @@ struct InstallerOptions {
     int desktopShortcutsForAll = 0;
 };
 
-// Process-wide instances: written once by the command-line parser (app/command_line.h), read
-// everywhere afterwards.
-InstallerOptions& Options();
+// Process-wide instances: written once by the command-line parser (app/command_line.h) through
+// MutableOptions, read everywhere afterwards through Options. The user's choices at the start
+// (file associations, desktop shortcuts for all) are the run's, not the options'.
+const InstallerOptions& Options();
+InstallerOptions& MutableOptions();
 int& HubWindow();
 
 // Installer id markers: substrings of the lower-cased installer id that switch behaviour.

@@ -27,15 +27,15 @@ bool NamesContentThemesOrCommon(const std::wstring& product) {
 void CMainDlg::OnCancel() {
     Statistics().Event("closeInstaller");
 
-    if (pages.IsCompleted()) {
+    if (view_.pages.IsCompleted()) {
         Statistics().Send();
-    } else if (pages.IsErrorOrReport()) {
+    } else if (view_.pages.IsErrorOrReport()) {
         Statistics().Send();
         CloseAndQuit(-1);
         return;
     } else {
         bool confirmed = false;
-        if (pages.IsUninstallWelcome()) {
+        if (view_.pages.IsUninstallWelcome()) {
             confirmed = true;  // the uninstall welcome page closes without a question
         } else if (policy_.asksUser) {
             confirmed = ConfirmationPopup(hwnd_, LoadResourceText(IDS_CANCEL_QUESTION), L"Orva Installer") == 1;
@@ -46,7 +46,7 @@ void CMainDlg::OnCancel() {
         Statistics().Send();
     }
 
-    if (run.restartRequired && policy_.asksUser && AskRestartNow(hwnd_)) RestartWindows();
+    if (run_.restartRequired && policy_.asksUser && AskRestartNow(hwnd_)) RestartWindows();
 
     const std::wstring link = PageToOpenOnClose();
     if (!link.empty() && policy_.opensPagesAtEnd) {
@@ -56,15 +56,15 @@ void CMainDlg::OnCancel() {
 }
 
 std::wstring CMainDlg::PageToOpenOnClose() const {
-    const PageId page = pages.state().page;
+    const PageId page = view_.pages.state().page;
     if (page == PageId::Progress) return RedirectLink(L"153998414");
-    if (!pages.IsCompleted()) return std::wstring();
-    if (!run.succeededProducts.empty()) LogDebug(L"Success app list: \n%s", run.succeededProducts.c_str());
-    if (!run.failedProducts.empty()) LogDebug(L"Failed app list: \n%s", run.failedProducts.c_str());
+    if (!view_.pages.IsCompleted()) return std::wstring();
+    if (!run_.succeededProducts.empty()) LogDebug(L"Success app list: \n%s", run_.succeededProducts.c_str());
+    if (!run_.failedProducts.empty()) LogDebug(L"Failed app list: \n%s", run_.failedProducts.c_str());
     if (policy_.uninstalls) {
         return NamesContentThemesOrCommon(Options().targetProduct) ? RedirectLink(L"153998413") : std::wstring();
     }
-    return setupValues.installSuccessUrl.empty() ? RedirectLink(L"153998094") : setupValues.installSuccessUrl;
+    return run_.setupValues.installSuccessUrl.empty() ? RedirectLink(L"153998094") : run_.setupValues.installSuccessUrl;
 }
 
 void CMainDlg::CloseAndQuit(int exitValue) {

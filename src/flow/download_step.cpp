@@ -52,14 +52,14 @@ void CMainDlg::FetchInstallerConfiguration(bool forSettings) {
         action.type = kActionDownloadIni;
         action.download_data.URL = ConfigurationAddress(Options().installerId, IsWow64(), GetExePath());
         action.download_data.Name = kConfigurationName;
-        run.iniAction = action;
+        run_.iniAction = action;
         if (localFile.empty()) {
-            run.actionList.clear();
-            run.actionList.push_back(action);
+            run_.actionList.clear();
+            run_.actionList.push_back(action);
             Statistics().configurationFromWeb = true;
             Continue();
         } else {
-            iniPath = localFile;
+            run_.iniPath = localFile;
             LogDebug(L"Local ini file found Succ.\r\n");
             ::PostMessageW(hwnd_, WM_STEP_BUILD_LIST, 0, 0);
         }
@@ -67,63 +67,34 @@ void CMainDlg::FetchInstallerConfiguration(bool forSettings) {
     }
 
     if (!localFile.empty()) {
-        iniPath = localFile;
+        run_.iniPath = localFile;
         ::EnableWindow(::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON), TRUE);
         ::InvalidateRect(::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON), nullptr, TRUE);
         return;
     }
-    iniPath = PathJoin(workFolder, kConfigurationName);
+    run_.iniPath = PathJoin(run_.workFolder, kConfigurationName);
     DownloadTarget target;
-    target.mode = kModeConfiguration;
-    target.path = iniPath;
-    target.doneMessage = WM_SETTINGS_INI_READY;
-    target.failMessage = 0;
-    target.notify = 1;
-    StartTransfer(target, ConfigurationAddress(Options().installerId, IsWow64(), GetExePath()), FILE_SHARE_READ);
+    target.path = run_.iniPath;
+    transfers_.Start(TransferPurpose::SettingsConfiguration, target,
+                     ConfigurationAddress(Options().installerId, IsWow64(), GetExePath()), FILE_SHARE_READ);
 }
-
-int CMainDlg::StartTransfer(DownloadTarget target, const std::wstring& url, DWORD share) {
-    UniqueFile file;
-    if (target.resumeOffset > 0) {
-        file.reset(::CreateFileW(ExtendedLengthPath(target.path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-        LARGE_INTEGER end = {};
-        ::SetFilePointerEx(file.get(), LARGE_INTEGER{}, &end, FILE_END);
-        if (static_cast<uint64_t>(end.QuadPart) != target.resumeOffset) {
-            LogDebug(L"Move the file handler position to the end, but found the end position not equal the file "
-                     L"size! \r\n");
-            target.sink.reset();  // its digest of the existing part is not the file's
-        }
-    } else {
-        file.reset(::CreateFileW(ExtendedLengthPath(target.path).c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    }
-    target.fileHandle = file.release();  // the transfer owns the file from here on
-    return AddRequest(MakeRequestHeader(target, url));
-}
-
-void CMainDlg::CloseTransferFile(FCHttpRequest& request) { request.CloseFile(); }
 
 void CMainDlg::OnDownloadIniStep() {
     TakeCurrentAction();
-    const std::wstring path = PathJoin(workFolder, run.currentAction.download_data.Name);
-    iniPath = path;
+    const std::wstring path = PathJoin(run_.workFolder, run_.currentAction.download_data.Name);
+    run_.iniPath = path;
     DownloadTarget target;
-    target.mode = kModeConfiguration;
     target.path = path;
-    target.doneMessage = WM_DOWNLOAD_SUCCEEDED;
-    target.failMessage = WM_INI_DOWNLOAD_FAILED;
-    target.notify = 1;
-    transferId = StartTransfer(target, run.currentAction.download_data.URL, FILE_SHARE_WRITE);
-    LogDebug(L"Download begin - ini: %s.\r\n", run.currentAction.download_data.URL.c_str());
+    transfers_.Start(TransferPurpose::Configuration, target, run_.currentAction.download_data.URL, FILE_SHARE_WRITE);
+    LogDebug(L"Download begin - ini: %s.\r\n", run_.currentAction.download_data.URL.c_str());
 }
 
 void CMainDlg::OnDownloadStep() {
     TakeCurrentAction();
-    const DownloadData& data = run.currentAction.download_data;
-    Statistics().Event(run.currentAction.type == kActionDownloadPrerequisite ? "downloadPrereq" : "downloadApp");
-    const std::wstring path = PathJoin(workFolder, data.Name);
-    ReplyToHub(hub::kReplyDownloadBegins, run.currentAction.id, 0);
+    const DownloadData& data = run_.currentAction.download_data;
+    Statistics().Event(run_.currentAction.type == kActionDownloadPrerequisite ? "downloadPrereq" : "downloadApp");
+    const std::wstring path = PathJoin(run_.workFolder, data.Name);
+    ReplyToHub(hub::kReplyDownloadBegins, run_.currentAction.id, 0);
 
     // The digest of a package is computed while it is written; a copy already in the work folder is
     // digested first, on a worker thread (the window goes on taking its messages meanwhile), and a
@@ -141,8 +112,8 @@ void CMainDlg::OnDownloadStep() {
 }
 
 void CMainDlg::OnCachedDigest(std::unique_ptr<CMd5> existing) {
-    const DownloadData& data = run.currentAction.download_data;
-    const std::wstring path = PathJoin(workFolder, data.Name);
+    const DownloadData& data = run_.currentAction.download_data;
+    const std::wstring path = PathJoin(run_.workFolder, data.Name);
     if (SameMd5(existing->Peek(), data.Md5)) {
         LogDebug(L"%s", (L"The File " + path + L" exists and MD5 is the same.\r\n").c_str());
         packageDigest_ = std::make_shared<StreamedDigest>(*existing);
@@ -166,141 +137,49 @@ void CMainDlg::OnCachedDigest(std::unique_ptr<CMd5> existing) {
 }
 
 void CMainDlg::StartPackageTransfer(const CMd5& existing, uint64_t resumeOffset) {
-    const DownloadData& data = run.currentAction.download_data;
+    const DownloadData& data = run_.currentAction.download_data;
     DownloadTarget target;
-    target.mode = kModePackage;
-    target.path = PathJoin(workFolder, data.Name);
-    target.doneMessage = WM_DOWNLOAD_SUCCEEDED;
-    target.failMessage = WM_DOWNLOAD_FAILED;
-    target.notify = 1;
+    target.path = PathJoin(run_.workFolder, data.Name);
     target.resumeOffset = resumeOffset;
-    if (!data.Md5.empty()) {
-        packageDigest_ = std::make_shared<StreamedDigest>(existing);
-        target.sink = packageDigest_;
-    }
+    if (!data.Md5.empty()) packageDigest_ = std::make_shared<StreamedDigest>(existing);
 
     LogDebug(L"Download begin - File %s.\r\n", data.DisplayName.c_str());
-    transferId = StartTransfer(target, data.URL, FILE_SHARE_READ);
+    transfers_.Start(TransferPurpose::Package, target, data.URL, FILE_SHARE_READ, packageDigest_);
 
     // The page keeps its title; the step line names the product.
-    pages.SetStepText(StepCounterText(
+    view_.pages.SetStepText(StepCounterText(
         StepKind::Download, StepTitle(IDS_DOWNLOADING_CAPTION, data.DisplayName, data.SystemComponent, data.OrvaComponent),
         data.DisplayName));
     SetProgress(0);
 }
 
-void CMainDlg::OnResponseHeaders(FCHttpRequest& request) {
-    const ResponseInfo& response = request.response;
-    const int status = response.statusCode;
-    LogDebug(L"File content length: %lld, Http response Code %d:\r\n", static_cast<long long>(response.contentLength),
-             status);
-    // Only the ticket post decides whether the report was sent; another transfer's answer
-    // cannot change it.
-    if (request.header.target.mode == kModeReportPost) run.reportSent = status == 201;
-    if (status == 200 || status == 201 || status == 206) {
-        if (request.header.target.mode == kModeConfiguration && Statistics().statisticId.empty()) {
-            const size_t at = response.rawHeaders.find(L"x-statistic-id");
-            if (at != std::wstring::npos) {
-                Statistics().statisticId = response.rawHeaders.substr(at, response.rawHeaders.find(L"\r\n", at) - at);
-            }
-        }
-        ::SetTimer(hwnd_, kTransferTimer, response.contentLength < 10000000 ? 100 : 500, nullptr);
-        return;
-    }
-
-    LogDebug(L"Ticket send status:%d.", status);
-    Errors().Add(L"HttpCode-" + std::to_wstring(status));
-    OnResponseCode(status);
-    ::KillTimer(hwnd_, kTransferTimer);
-    const DownloadTarget target = request.header.target;
-    const std::wstring url = request.header.url;
-    CloseTransferFile(request);
-    DeleteRequest(request.id);
-    LogDebug(L"Header url: %s\r\n", url.c_str());
-    if (status == 416) {
-        const BOOL deleted = ::DeleteFileW(ExtendedLengthPath(target.path).c_str());
-        LogDebug(L"Delete the temp file: %s, ret : %d\r\n", target.path.c_str(), deleted);
-    }
-    if (target.notify && target.failMessage != 0) ::PostMessageW(hwnd_, target.failMessage, status, 0);
-}
-
-void CMainDlg::OnResponseCode(int status) { LogDebug(L"HTTP Response Code: %d.\r\n", status); }
-
-void CMainDlg::OnFallbackProgress(int value) { SetProgress(value); }
-
-void CMainDlg::OnRequestFinished(FCHttpRequest& request) {
-    DownloadTarget& target = request.header.target;
-    const ResponseInfo& response = request.response;
-    if (target.mode == kModeFallbackDone) {
-        CloseTransferFile(request);
-        if (target.notify) {
-            if (response.statusCode == 200) {
-                if (target.doneMessage != 0) ::PostMessageW(hwnd_, target.doneMessage, 0, 0);
-            } else if (target.failMessage != 0) {
-                ::PostMessageW(hwnd_, target.failMessage, response.statusCode, 0);
-            }
-        }
-        return;
-    }
-    LogDebug(L"File %s, Http response Code %d:\r\n", target.path.c_str(), response.statusCode);
-    if (target.mode == kModeReportPost) {
-        // The ticket is created when the service answered 201, whatever its reply's length.
-        if (target.notify) ::PostMessageW(hwnd_, run.reportSent ? target.doneMessage : target.failMessage,
-                                          run.reportSent ? 0 : response.statusCode, 0);
-        return;
-    }
-    // The engine has written the reply and closed the file by now.
-    CloseTransferFile(request);
-    if (!target.notify) return;
-
-    // A reply without Content-Length is complete when the read loop reached the end of the data.
-    const bool lengthKnown = response.contentLength > 0;
-    const bool complete =
-        !request.WriteFailed() &&
-        (lengthKnown ? static_cast<int64_t>(request.received) == response.contentLength
-                     : request.readOk && (response.statusCode == 200 || response.statusCode == 206));
-    if (complete) {
-        for (const auto& digest : {packageDigest_, archiveDigest_}) {
-            if (digest && target.sink == digest) digest->whole = true;
-        }
-        if (target.doneMessage != 0) ::PostMessageW(hwnd_, target.doneMessage, 0, 0);
-    } else if (target.failMessage != 0) {
-        ::PostMessageW(hwnd_, target.failMessage, response.statusCode, 0);
-    }
-}
-
 void CMainDlg::OnTransferTick() {
-    FCHttpRequest* request = FindRequest(transferId);
-    if (request == nullptr) {
+    const TransferProgress progress = transfers_.CurrentProgress();
+    if (!progress.running) {
         ::KillTimer(hwnd_, kTransferTimer);
         return;
     }
-    const DownloadTarget& target = request->header.target;
-    const int64_t length = request->response.contentLength;
-    if ((target.mode == kModePackage || target.mode == kModeSelfUpdate) && length != 0) {
-        const int percent = DownloadPercent(static_cast<int64_t>(target.resumeOffset),
-                                            static_cast<int64_t>(request->received), length);
-        SetProgress(target.mode == kModeSelfUpdate ? percent : percent / 2);
-        if (!run.currentAction.id.empty()) ReplyToHub(hub::kReplyDownloadProgress, run.currentAction.id, percent);
-    }
+    if (!progress.known) return;
+    SetProgress(progress.selfUpdate ? progress.percent : progress.percent / 2);
+    if (!run_.currentAction.id.empty()) ReplyToHub(hub::kReplyDownloadProgress, run_.currentAction.id, progress.percent);
 }
 
 void CMainDlg::OnDownloadSucceeded() {
     Statistics().downloadSucceeded = true;
-    if (run.currentAction.type == kActionDownloadIni) {
+    if (run_.currentAction.type == kActionDownloadIni) {
         LogDebug(L"Download Succ - ini file.\r\n");
-        retryCount = 0;
+        run_.retryCount = 0;
         ::PostMessageW(hwnd_, WM_STEP_BUILD_LIST, 0, 0);
-        ReplyToHub(hub::kReplyDownloadSucceeded, run.currentAction.id, 0);
+        ReplyToHub(hub::kReplyDownloadSucceeded, run_.currentAction.id, 0);
         Continue();
         return;
     }
-    const DownloadData& data = run.currentAction.download_data;
+    const DownloadData& data = run_.currentAction.download_data;
     LogDebug(L"Download Succ - file.\r\n");
     if (data.Md5.empty()) {
         LogDebug(L"Download Succ - No MD5.\r\n");
         SetProgress(50);
-        ReplyToHub(hub::kReplyDownloadSucceeded, run.currentAction.id, 0);
+        ReplyToHub(hub::kReplyDownloadSucceeded, run_.currentAction.id, 0);
         Continue();
         return;
     }
@@ -313,19 +192,19 @@ void CMainDlg::OnDownloadSucceeded() {
         return;
     }
     packageDigest_.reset();
-    if (!StartFileDigest(hwnd_, WM_DOWNLOAD_DIGEST, PathJoin(workFolder, data.Name))) FinishPackageDownload(std::wstring());
+    if (!StartFileDigest(hwnd_, WM_DOWNLOAD_DIGEST, PathJoin(run_.workFolder, data.Name))) FinishPackageDownload(std::wstring());
 }
 
 void CMainDlg::OnDownloadDigest(std::unique_ptr<CMd5> digest) { FinishPackageDownload(digest->Peek()); }
 
 void CMainDlg::FinishPackageDownload(const std::wstring& digest) {
-    const DownloadData& data = run.currentAction.download_data;
-    const std::wstring path = PathJoin(workFolder, data.Name);
+    const DownloadData& data = run_.currentAction.download_data;
+    const std::wstring path = PathJoin(run_.workFolder, data.Name);
     if (SameMd5(digest, data.Md5)) {
         LogDebug(L"Download Succ - MD5 validated.\r\n");
         SetProgress(50);
-        retryCount = 0;
-        ReplyToHub(hub::kReplyDownloadSucceeded, run.currentAction.id, 0);
+        run_.retryCount = 0;
+        ReplyToHub(hub::kReplyDownloadSucceeded, run_.currentAction.id, 0);
     } else {
         Errors().Add(L"MD5 validate failed");
         LogDebug(L"Download Succ - MD5 validate failed.\r\n");
@@ -352,17 +231,17 @@ void CMainDlg::HandlePackageFailure(bool verification, int status) {
     PackageFailure failure;
     failure.verification = verification;
     failure.status = status;
-    failure.attempts = run.currentAction.download_data.RetryCount;
+    failure.attempts = run_.currentAction.download_data.RetryCount;
     failure.retriesByItself = policy_.retriesByItself;
     failure.hubWorker = policy_.hubWorker;
     PackageFailureDecision decision = DecidePackageFailure(failure);
     if (decision.next == AfterFailure::Ask) {
         std::wstring text = TableText(decision.question.textId);
-        ReplaceAll(text, L"[COMPONENT]", run.currentAction.download_data.DisplayName);
+        ReplaceAll(text, L"[COMPONENT]", run_.currentAction.download_data.DisplayName);
         failure.answer = AskRetry(decision.question, text);
         decision = DecidePackageFailure(failure);
     }
-    if (decision.marksRunFailed) run.lastStepSucceeded = false;
+    if (decision.marksRunFailed) run_.lastStepSucceeded = false;
     ApplyAfterFailure(decision.next);
     if (decision.logLine != nullptr) LogDebug(decision.logLine);
 }
@@ -370,20 +249,20 @@ void CMainDlg::HandlePackageFailure(bool verification, int status) {
 void CMainDlg::ApplyAfterFailure(AfterFailure next) {
     switch (next) {
         case AfterFailure::Retry:
-            ++run.currentAction.download_data.RetryCount;
-            run.actionList.push_front(run.currentAction);
+            ++run_.currentAction.download_data.RetryCount;
+            run_.actionList.push_front(run_.currentAction);
             break;
         case AfterFailure::DropProduct: {
-            const std::wstring id = run.currentAction.id;
-            for (auto it = run.actionList.begin(); it != run.actionList.end();) {
-                it = it->id == id ? run.actionList.erase(it) : it + 1;
+            const std::wstring id = run_.currentAction.id;
+            for (auto it = run_.actionList.begin(); it != run_.actionList.end();) {
+                it = it->id == id ? run_.actionList.erase(it) : it + 1;
             }
             ReplyToHub(hub::kReplyDownloadFailed, id, 0);
             break;
         }
         case AfterFailure::ErrorPage:
-            run.actionList.clear();
-            run.actionList.push_back(MakeAction(kActionErrorPage));
+            run_.actionList.clear();
+            run_.actionList.push_back(MakeAction(kActionErrorPage));
             break;
         case AfterFailure::Ask:
         case AfterFailure::GoOn: break;
@@ -394,21 +273,21 @@ void CMainDlg::OnIniDownloadFailed(int status) {
     Statistics().downloadSucceeded = false;
     ConfigurationFailure failure;
     failure.status = status;
-    failure.attempts = retryCount;
+    failure.attempts = run_.retryCount;
     failure.retryLimit = DownloadRetrySettings().limit;
-    failure.canFetchAgain = run.iniAction.type == kActionDownloadIni;
+    failure.canFetchAgain = run_.iniAction.type == kActionDownloadIni;
     failure.asksUser = policy_.asksUser;
     ConfigurationFailureDecision decision = DecideConfigurationFailure(failure);
     if (decision.next == AfterFailure::Ask) {
         failure.answer = AskRetry(decision.question, TableText(decision.question.textId));
         decision = DecideConfigurationFailure(failure);
     }
-    run.actionList.clear();
+    run_.actionList.clear();
     if (decision.next == AfterFailure::Retry) {
-        ++retryCount;
-        run.actionList.push_back(run.iniAction);
+        ++run_.retryCount;
+        run_.actionList.push_back(run_.iniAction);
     } else {
-        run.actionList.push_back(MakeAction(kActionErrorPage));
+        run_.actionList.push_back(MakeAction(kActionErrorPage));
     }
     for (const wchar_t* line : decision.logLines) LogDebug(line);
     Continue();
@@ -421,37 +300,37 @@ RetryAnswer CMainDlg::AskRetry(const RetryQuestion& question, const std::wstring
 
 int CMainDlg::RetryPopup(const std::wstring& message, const std::wstring& title, bool retryOffered, bool showHelp) {
     if (!policy_.asksUser) return 0;
-    retryDialog_.message = message;
-    retryDialog_.title = title;
-    retryDialog_.okText = TableText(IDS_RETRY);
-    retryDialog_.cancelText = TableText(IDS_CANCEL);
-    retryDialog_.language = selectedLanguage;
-    retryDialog_.showHelp = showHelp;
-    retryCountdown_ = DownloadRetrySettings().intervalSeconds;
-    if (retryOffered && DownloadRetrySettings().limit >= run.currentAction.download_data.RetryCount) {
+    retry_.dialog.message = message;
+    retry_.dialog.title = title;
+    retry_.dialog.okText = TableText(IDS_RETRY);
+    retry_.dialog.cancelText = TableText(IDS_CANCEL);
+    retry_.dialog.language = run_.language;
+    retry_.dialog.showHelp = showHelp;
+    retry_.countdown = DownloadRetrySettings().intervalSeconds;
+    if (retryOffered && DownloadRetrySettings().limit >= run_.currentAction.download_data.RetryCount) {
         ::SetTimer(hwnd_, kRetryCountdownTimer, 1000, nullptr);
     }
-    const INT_PTR result = retryDialog_.DoModal(hwnd_);
+    const INT_PTR result = retry_.dialog.DoModal(hwnd_);
     ::KillTimer(hwnd_, kRetryCountdownTimer);
     return static_cast<int>(result);
 }
 
 void CMainDlg::OnRetryCountdownTick() {
-    HWND dialog = retryDialog_.hwnd();
+    HWND dialog = retry_.dialog.hwnd();
     if (dialog == nullptr) {
         ::KillTimer(hwnd_, kRetryCountdownTimer);
         return;
     }
-    if (retryCountdown_ < 0) {
+    if (retry_.countdown < 0) {
         ::KillTimer(hwnd_, kRetryCountdownTimer);
         ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         return;
     }
     wchar_t text[128];
-    std::swprintf(text, 128, L"%ls (%ds)", TableText(IDS_RETRY).c_str(), retryCountdown_);
+    std::swprintf(text, 128, L"%ls (%ds)", TableText(IDS_RETRY).c_str(), retry_.countdown);
     ::SetDlgItemTextW(dialog, IDOK, text);
     FitButtonRow(dialog, {IDOK, IDCANCEL});  // the count makes the caption longer
-    --retryCountdown_;
+    --retry_.countdown;
 }
 
 }  // namespace orva

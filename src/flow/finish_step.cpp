@@ -44,7 +44,7 @@ void CMainDlg::OnRestartInstallerStep() {
                              &info)) {
             UniqueHandle process(info.hProcess);
             UniqueHandle thread(info.hThread);
-            run.actionList.clear();
+            run_.actionList.clear();
             LogDebug(L"Restart OrvaInstaller End");
             CloseAndQuit(0);
         } else {
@@ -71,22 +71,22 @@ void CMainDlg::OnFinishedStep() {
         texts.title = TableText(IDS_INSTALLATION_COMPLETE_TITLE);
         if (HasScoreMarker(options.installerId)) {
             texts.text = LoadResourceText(IDS_INSTALLATION_COMPLETE_TEXT);
-        } else if (setupValues.launchId == -1 || setupValues.launchId == 213) {
+        } else if (run_.setupValues.launchId == -1 || run_.setupValues.launchId == 213) {
             texts.text = LoadResourceText(IDS_INSTALLATION_COMPLETE_SIGN_IN);
         } else {
             texts.text = LoadResourceText(IDS_INSTALLATION_COMPLETE_PLAIN);
             ReplaceAll(texts.text, L"[APPNAME]",
-                       setupValues.launchName.empty() ? setupValues.productName : setupValues.launchName);
+                       run_.setupValues.launchName.empty() ? run_.setupValues.productName : run_.setupValues.launchName);
         }
     }
     // "Start" when the button will start an application, else "Close".
-    const bool launches = !policy_.uninstalls && (setupValues.launchId > 0 || !setupValues.launchFile.empty());
+    const bool launches = !policy_.uninstalls && (run_.setupValues.launchId > 0 || !run_.setupValues.launchFile.empty());
     texts.button = TableText(launches ? IDS_START : IDS_CLOSE);
-    pages.ShowCompleted(texts);
+    view_.pages.ShowCompleted(texts);
     OfferBenchmarkLink();
     // Only an uninstallation closes by itself; after an installation the window waits for its button.
     if (policy_.uninstalls) {
-        run.closeCountdown = kCloseCountdownSeconds;
+        run_.closeCountdown = kCloseCountdownSeconds;
         ShowCloseCountdown();
         ::SetTimer(hwnd_, kCloseCountdownTimer, 1000, nullptr);
     }
@@ -98,21 +98,21 @@ void CMainDlg::OnFinishedStep() {
 }
 
 void CMainDlg::LaunchInstalledApplication() {
-    if (setupValues.launchId > 0) {
-        const std::wstring path = GetApplicationPathByLaunchId(setupValues.launchId);
+    if (run_.setupValues.launchId > 0) {
+        const std::wstring path = GetApplicationPathByLaunchId(run_.setupValues.launchId);
         LogDebug(L"Get application path by launchid : %s", path.c_str());
         if (FileExists(path)) {
             LaunchApplication(path, HubRequestFromOptions());
             return;
         }
     }
-    if (setupValues.launchFile.empty()) return;
+    if (run_.setupValues.launchFile.empty()) return;
 
     const std::wstring installed = GetInstallLocation(L"Orva Common");
-    LogDebug(L"Installed path: %s, customInstallFolder: %s", installed.c_str(), installFolder.c_str());
-    const std::wstring folder = FolderExists(installed) ? installed : installFolder;
+    LogDebug(L"Installed path: %s, customInstallFolder: %s", installed.c_str(), run_.installFolder.c_str());
+    const std::wstring folder = FolderExists(installed) ? installed : run_.installFolder;
     std::vector<std::wstring> found;
-    FindFiles(folder, setupValues.launchFile, kLaunchFileSearchDepth, found, false, false);
+    FindFiles(folder, run_.setupValues.launchFile, kLaunchFileSearchDepth, found, false, false);
     if (found.empty()) return;
     const std::wstring path = NewestByCreationTime(found);
     LogDebug(L"Launch application path is : %s", path.c_str());
@@ -121,7 +121,7 @@ void CMainDlg::LaunchInstalledApplication() {
 
 void CMainDlg::OnFinishButton() {
     ReplyToHub(hub::kReplyStartPressed, std::wstring(), 0);
-    if (run.restartRequired && policy_.asksUser && AskRestartNow(hwnd_)) {
+    if (run_.restartRequired && policy_.asksUser && AskRestartNow(hwnd_)) {
         RestartWindows();
         CloseAndQuit(0);
         return;

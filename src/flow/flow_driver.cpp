@@ -76,60 +76,60 @@ int CountInstallSteps(const ActionList& list) {
 
 void CMainDlg::BuildList() {
     const std::wstring& product = Options().targetProduct;
-    const PlanContext context = SystemPlanContext(localConfigFolder, workFolder);
+    const PlanContext context = RunPlanContext(run_.localConfigFolder);
     if (policy_.planSource == PlanSource::UninstallDescription) {
-        run.actionList = BuildUninstallActions(product, context);
+        run_.actionList = BuildUninstallActions(product, context);
     } else if (policy_.planSource == PlanSource::HubDescription) {
-        run.actionList = BuildActionsFromHub(product, context);
+        run_.actionList = BuildActionsFromHub(product, context);
     } else {
-        if (iniPath.empty()) return;
-        run.actionList = BuildActionsFromIni(iniPath, context, setupValues, installFolder);
-        if (progressMode == kProgressPageWithoutCaptions) ShowSuiteProgressCaptions();
+        if (run_.iniPath.empty()) return;
+        run_.actionList = BuildActionsFromIni(run_.iniPath, context, run_.setupValues, run_.installFolder);
+        if (run_.progressMode == kProgressPageWithoutCaptions) ShowSuiteProgressCaptions();
     }
 
     int index = 0;
-    for (const Action& action : run.actionList) {
+    for (const Action& action : run_.actionList) {
         LogDebug(L"current step:%d id:%s type:%d ", index++, action.id.c_str(), action.type);
         LogActionData(action, kDownloadDump, kInstallDump);
     }
-    run.installStepTotal = CountInstallSteps(run.actionList);
+    run_.installStepTotal = CountInstallSteps(run_.actionList);
     Continue();
 }
 
 void CMainDlg::ShowSuiteProgressCaptions() {
     std::wstring title = LoadResourceText(IDS_PROGRESS_CAPTION);
-    ReplaceAll(title, L"[PRODUCTNAME]", setupValues.productName);
+    ReplaceAll(title, L"[PRODUCTNAME]", run_.setupValues.productName);
     std::wstring text = LoadResourceText(IDS_PLEASE_WAIT_TEXT);
-    ReplaceAll(text, L"[PRODUCTNAME]", setupValues.productName);
-    pages.SetProgressCaptions(title, text);
-    progressMode = kProgressInstalling;
+    ReplaceAll(text, L"[PRODUCTNAME]", run_.setupValues.productName);
+    view_.pages.SetProgressCaptions(title, text);
+    run_.progressMode = kProgressInstalling;
 }
 
 void CMainDlg::Continue() {
     if (hwnd_ == nullptr || !::IsWindow(hwnd_)) return;
-    if (run.actionList.empty()) {
-        run.stepBusy = false;
+    if (run_.actionList.empty()) {
+        run_.stepBusy = false;
         EndWorkerWithoutHub();
         return;
     }
     // A worker whose hub is gone finishes the step it is in and takes no further one.
-    if (HubGone() && run.currentAction.type != kActionFinish && run.actionList.front().type != kActionFinish) {
+    if (HubGone() && run_.currentAction.type != kActionFinish && run_.actionList.front().type != kActionFinish) {
         LogInfo(L"The hub window is gone: the worker drops the actions left and ends.");
-        run.stepBusy = false;
+        run_.stepBusy = false;
         CloseAndQuit(0);
         return;
     }
-    run.stepBusy = true;
-    run.currentAction = run.actionList.front();
+    run_.stepBusy = true;
+    run_.currentAction = run_.actionList.front();
     LogDebug(L"Start Install Action");
-    LogActionData(run.currentAction, kInternalDownloadDump, kInternalInstallDump);
-    if (const UINT message = StepMessageFor(run.currentAction.type)) ::PostMessageW(hwnd_, message, 0, 0);
+    LogActionData(run_.currentAction, kInternalDownloadDump, kInternalInstallDump);
+    if (const UINT message = StepMessageFor(run_.currentAction.type)) ::PostMessageW(hwnd_, message, 0, 0);
 }
 
 void CMainDlg::TakeCurrentAction() {
-    if (run.actionList.empty()) return;
-    run.currentAction = run.actionList.front();
-    run.actionList.pop_front();
+    if (run_.actionList.empty()) return;
+    run_.currentAction = run_.actionList.front();
+    run_.actionList.pop_front();
 }
 
 void CMainDlg::SetProgress(int percent) {
@@ -145,9 +145,9 @@ void CMainDlg::SetProgress(int percent) {
 
 std::wstring CMainDlg::StepCounterText(StepKind kind, const std::wstring& caption,
                                        const std::wstring& displayName) const {
-    const int remaining = CountInstallSteps(run.actionList);
+    const int remaining = CountInstallSteps(run_.actionList);
     // A download's own install action is still in the list; an installation's is already taken off.
-    const int total = run.installStepTotal;
+    const int total = run_.installStepTotal;
     const int number = kind == StepKind::Download ? total - remaining + 1 : total - remaining;
     std::wstring name = caption;
     ReplaceAll(name, L"[PRODUCTNAME]", displayName);
@@ -162,25 +162,25 @@ void CMainDlg::OnErrorPageStep() {
     // The page's title repeats its button: "Send report".
     texts.button = TableText(IDS_SEND_REPORT);
     texts.title = texts.button;
-    std::wstring product = setupValues.productName;
+    std::wstring product = run_.setupValues.productName;
     if (product.empty()) {
-        product = run.currentAction.download_data.DisplayName.empty() ? run.currentAction.install_data.DisplayName
-                                                                   : run.currentAction.download_data.DisplayName;
+        product = run_.currentAction.download_data.DisplayName.empty() ? run_.currentAction.install_data.DisplayName
+                                                                   : run_.currentAction.download_data.DisplayName;
     }
     std::wstring text = LoadResourceText(IDS_INSTALL_FAILED);
     ReplaceAll(text, L"[PRODUCTNAME]", product);
     texts.text = text + LoadResourceText(IDS_ONLINE_FAQ_LINK);
-    pages.ShowError(texts);
+    view_.pages.ShowError(texts);
     // The span opens the maker's support pages.
-    controls.mainText.SetTarget(Settings().redirectOrigin + L"/en/support/solutions");
+    view_.controls.mainText.SetTarget(Settings().redirectOrigin + L"/en/support/solutions");
     // Nobody is there to read the page: the run ends on it.
     if (!policy_.asksUser) CloseAndQuit(0);
 }
 
 void CMainDlg::OnSettingsIniReady() {
     LogDebug(L"Download Succ - ini file for settings.\r\n");
-    settingsIniReady = 1;
-    if (settingsButtonMode) {
+    run_.settingsIniReady = 1;
+    if (run_.settingsButtonMode) {
         HWND button = ::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON);
         ::EnableWindow(button, TRUE);
         ::InvalidateRect(button, nullptr, TRUE);
@@ -188,19 +188,19 @@ void CMainDlg::OnSettingsIniReady() {
 }
 
 void CMainDlg::OnCloseCountdownTick() {
-    if (run.closeCountdown <= 0) {
+    if (run_.closeCountdown <= 0) {
         ::KillTimer(hwnd_, kCloseCountdownTimer);
         CloseAndQuit(0);
         return;
     }
-    --run.closeCountdown;
+    --run_.closeCountdown;
     ShowCloseCountdown();
 }
 
 void CMainDlg::ShowCloseCountdown() {
     std::wstring text = LoadResourceText(IDS_CLOSE_COUNTDOWN);
-    ReplaceAll(text, L"[30]", std::to_wstring(run.closeCountdown));
-    pages.ShowCountdown(text);
+    ReplaceAll(text, L"[30]", std::to_wstring(run_.closeCountdown));
+    view_.pages.ShowCountdown(text);
 }
 
 }  // namespace orva

@@ -59,7 +59,7 @@ BOOL CMainDlg::OnCopyData(HWND sender, const COPYDATASTRUCT* data) {
     const std::optional<std::wstring> payload = DecodeHubPayload(data->lpData, data->cbData);
     if (!payload) LogError(L"hub command %lu: the payload is not UTF-8", static_cast<unsigned long>(data->dwData));
     HandleHubCommand(static_cast<unsigned>(data->dwData), payload.value_or(std::wstring()));
-    if (!run.stepBusy) Continue();
+    if (!run_.stepBusy) Continue();
     return FALSE;
 }
 
@@ -72,15 +72,15 @@ void CMainDlg::HandleHubCommand(unsigned code, const std::wstring& text) {
                 RefuseHubCommand(code, refusal);
                 return;
             }
-            if (settings.installFolder) installFolder = *settings.installFolder;
-            if (settings.launchFile) setupValues.launchFile = *settings.launchFile;
+            if (settings.installFolder) run_.installFolder = *settings.installFolder;
+            if (settings.launchFile) run_.setupValues.launchFile = *settings.launchFile;
             break;
         }
-        case hub::kCommandFinish: run.actionList.push_back(MakeAction(kActionFinish)); break;
+        case hub::kCommandFinish: run_.actionList.push_back(MakeAction(kActionFinish)); break;
         case hub::kCommandInstall:
         case hub::kCommandUninstall: {
             // Nothing beside the executable stands in for a package the channel names.
-            const PlanContext context = SystemPlanContext(std::wstring(), workFolder);
+            const PlanContext context = RunPlanContext(std::wstring());
             ActionList actions;
             if (code == hub::kCommandInstall) {
                 LogInfo(L"Install One cmd from Launcher: %s", LoggedText(text).c_str());
@@ -95,13 +95,13 @@ void CMainDlg::HandleHubCommand(unsigned code, const std::wstring& text) {
                 ReplyToHub(hub::kReplyEmptyCommand, std::wstring(), 0);
                 return;
             }
-            const std::wstring refusal = ChannelActionsRefusal(actions, installFolder, CurrentChannelLimits());
+            const std::wstring refusal = ChannelActionsRefusal(actions, run_.installFolder, CurrentChannelLimits());
             if (!refusal.empty()) {
                 RefuseHubCommand(code, refusal);
                 return;
             }
-            for (const Action& action : actions) run.installStepTotal += IsCountedInstallStep(action.type) ? 1 : 0;
-            AppendActions(run.actionList, std::move(actions));
+            for (const Action& action : actions) run_.installStepTotal += IsCountedInstallStep(action.type) ? 1 : 0;
+            AppendActions(run_.actionList, std::move(actions));
             break;
         }
         default: break;
@@ -116,7 +116,7 @@ void CMainDlg::RefuseHubCommand(unsigned code, const std::wstring& reason) {
 // With its list done and its hub window gone, a worker would wait for commands for ever. The
 // finished page ends the run itself (its start button is on the way).
 void CMainDlg::EndWorkerWithoutHub() {
-    if (run.currentAction.type == kActionFinish || !HubGone()) return;
+    if (run_.currentAction.type == kActionFinish || !HubGone()) return;
     LogInfo(L"The hub window is gone and no action is left: the worker ends.");
     CloseAndQuit(0);
 }
@@ -124,7 +124,7 @@ void CMainDlg::EndWorkerWithoutHub() {
 bool CMainDlg::HubGone() const { return policy_.hubWorker && !::IsWindow(HubWindowHandle()); }
 
 void CMainDlg::OnHubWatchTick() {
-    if (run.stepBusy || !HubGone()) return;
+    if (run_.stepBusy || !HubGone()) return;
     ::KillTimer(hwnd_, kHubWatchTimer);
     EndWorkerWithoutHub();
 }

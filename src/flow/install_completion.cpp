@@ -10,6 +10,7 @@
 #include "config/system_checks.h"
 #include "flow/hub_protocol.h"
 #include "flow/install_failure_decision.h"
+#include "flow/install_progress.h"
 #include "flow/main_dlg.h"
 #include "flow/main_dlg_messages.h"
 #include "flow/retry_settings.h"
@@ -26,9 +27,6 @@ namespace {
 
 // Microsoft's article on the update the runtime redistributable needs on Windows 8.1.
 constexpr wchar_t kRuntimeUpdateArticle[] = L"https://support.microsoft.com/help/2919355";
-
-// The progress fill after a step takes this long at most.
-constexpr DWORD kFillMs = 2000;
 
 // Windows 8.1 without the update the runtime redistributable needs; the log says what was found.
 bool RuntimeLacksUpdate() {
@@ -48,25 +46,6 @@ std::wstring SystemErrorText(int code) {
     return length != 0 && buffer != nullptr ? std::wstring(buffer, length) : std::wstring();
 }
 
-// Waits up to `ms` while dispatching the window messages that arrive; false when WM_QUIT came.
-bool PumpMessagesFor(DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(-1);
-                return false;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        const DWORD elapsed = ::GetTickCount() - start;
-        if (elapsed >= ms) return true;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - elapsed, QS_ALLINPUT);
-    }
-}
-
 }  // namespace
 
 void CMainDlg::RecordInstallOutcome(bool succeeded) {
@@ -76,70 +55,79 @@ void CMainDlg::RecordInstallOutcome(bool succeeded) {
 
 void CMainDlg::OnInstallComplete(int status, int exitCode) {
     LogDebug(L"Install complete, exitCode: %d\r\n", exitCode);
-    workerThread.reset();
+    workerThread_.reset();
     ::KillTimer(hwnd_, kInstallProgressTimer);
 
-    const InstallData& data = run.currentAction.install_data;
+    const InstallData& data = run_.currentAction.install_data;
     std::wstring line = L"install " + data.DisplayName;
     if (exitCode == 0) {
         line += status == 2 ? L" complete but running bat error\r\n" : L" success\r\n";
-        run.succeededProducts += line;
+        run_.succeededProducts += line;
     } else {
         line += L" failed, error code:" + std::to_wstring(exitCode) + L"\r\n";
-        run.failedProducts += line;
+        run_.failedProducts += line;
     }
     LogDebug(L"%s", line.c_str());
     RecordInstallOutcome(exitCode == 0);
 
-    // A worker's window has nobody to show the fill to.
-    if (!policy_.hubWorker) FillProgressAfterStep();
-    // The fill dispatches messages: the window may have been closed meanwhile.
-    if (!::IsWindow(hwnd_)) return;
+    // A worker's window has nobody to show the fill to; the result is applied when the bar is full.
+    progress_.fill = ProgressFill();
+    progress_.fill.exitCode = exitCode;
+    if (policy_.hubWorker) {
+        ApplyStepResult();
+        return;
+    }
+    const int percent = static_cast<int>(::SendMessageW(::GetDlgItem(hwnd_, IDC_PROGRESS_BAR), PBM_GETPOS, 0, 0));
+    if (!FillsOverTime(::IsWindowVisible(hwnd_) != FALSE, run_.currentAction.type == kActionUninstall, percent)) {
+        SetProgress(100);
+        ApplyStepResult();
+        return;
+    }
+    progress_.fill.active = true;
+    progress_.fill.percent = percent;
+    progress_.fill.startTick = ::GetTickCount();
+    OnProgressFillTick();
+}
 
-    if (run.currentAction.type == kActionUninstall) {
+void CMainDlg::OnProgressFillTick() {
+    ::KillTimer(hwnd_, kProgressFillTimer);
+    if (!progress_.fill.active) return;
+    if (progress_.fill.percent >= 100) {
+        progress_.fill.active = false;
+        SetProgress(100);
+        ApplyStepResult();
+        return;
+    }
+    const FillStep step = NextFillStep(progress_.fill.percent, ::GetTickCount() - progress_.fill.startTick);
+    progress_.fill.percent = step.percent;
+    SetProgress(step.percent);
+    ::SetTimer(hwnd_, kProgressFillTimer, step.waitMs, nullptr);
+}
+
+void CMainDlg::ApplyStepResult() {
+    const int exitCode = progress_.fill.exitCode;
+    if (run_.currentAction.type == kActionUninstall) {
         const UninstallExitDecision decision = DecideUninstallExit(exitCode);
-        ReplyToHub(decision.reply, run.currentAction.id, 0);
-        run.lastStepSucceeded = decision.succeeded;
+        ReplyToHub(decision.reply, run_.currentAction.id, 0);
+        run_.lastStepSucceeded = decision.succeeded;
     } else {
-        ApplyInstallExit(DecideInstallExit(run.currentAction.install_data, exitCode, policy_.hubWorker), exitCode);
+        ApplyInstallExit(DecideInstallExit(run_.currentAction.install_data, exitCode, policy_.hubWorker), exitCode);
     }
     Continue();
 }
 
-void CMainDlg::FillProgressAfterStep() {
-    HWND bar = ::GetDlgItem(hwnd_, IDC_PROGRESS_BAR);
-    // A hidden window (a silent run) has nobody to show the fill to.
-    if (!::IsWindowVisible(hwnd_)) {
-        SetProgress(100);
-        return;
-    }
-    int percent = static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0));
-    if (run.currentAction.type != kActionUninstall && percent < 95) {
-        const DWORD start = ::GetTickCount();
-        while (percent < 100) {
-            const DWORD elapsed = ::GetTickCount() - start;
-            const DWORD left = elapsed < kFillMs ? kFillMs - elapsed : 0;
-            const DWORD period = left / static_cast<DWORD>(100 - percent) * 5;
-            percent += 5;
-            SetProgress(percent);
-            if (!PumpMessagesFor(period) || !::IsWindow(hwnd_)) return;
-        }
-    }
-    SetProgress(100);
-}
-
 void CMainDlg::ApplyInstallExit(const InstallExitDecision& decision, int exitCode) {
-    const InstallData& data = run.currentAction.install_data;
-    if (decision.result != StepResult::Unchanged) run.lastStepSucceeded = decision.result == StepResult::Succeeded;
-    if (decision.restartRequired) run.restartRequired = true;
-    if (decision.prerequisiteFailed) run.prerequisiteFailed = true;
+    const InstallData& data = run_.currentAction.install_data;
+    if (decision.result != StepResult::Unchanged) run_.lastStepSucceeded = decision.result == StepResult::Succeeded;
+    if (decision.restartRequired) run_.restartRequired = true;
+    if (decision.prerequisiteFailed) run_.prerequisiteFailed = true;
     if (decision.logsRestartCode) LogDebug(L"Install Complete - is restart code.\r\n");
     if (decision.logsErrorCode) LogDebug(L"\r\nERROR CODE:%d dataname:%s \r\n", exitCode, LowerAscii(data.Name).c_str());
     if (decision.logsSystemError) {
         LogDebug(L"Handling Install Failed - product %s, error code %d. error description:%s\r\n",
                  data.DisplayName.c_str(), exitCode, SystemErrorText(exitCode).c_str());
     }
-    if (decision.repliesSuccess) ReplyToHub(hub::kReplyInstallSucceeded, run.currentAction.id, 0);
+    if (decision.repliesSuccess) ReplyToHub(hub::kReplyInstallSucceeded, run_.currentAction.id, 0);
     if (decision.completes) {
         LogDebug(L"Install Complete.\r\n");
         if (data.Downloaded && FileExists(data.FilePath)) {
@@ -153,11 +141,11 @@ void CMainDlg::ApplyInstallExit(const InstallExitDecision& decision, int exitCod
 void CMainDlg::HandleInstallFailure(int code) {
     RecordInstallOutcome(false);
     SetProgress(0);
-    const InstallData& data = run.currentAction.install_data;
+    const InstallData& data = run_.currentAction.install_data;
     InstallFailure failure;
     failure.code = code;
     failure.runtime = Contains(LowerAscii(data.Name), L"vc_redist");
-    failure.attempts = run.currentAction.download_data.RetryCount;
+    failure.attempts = run_.currentAction.download_data.RetryCount;
     failure.retryLimit = DownloadRetrySettings().limit;
     failure.hubWorker = policy_.hubWorker;
     failure.asksUser = policy_.asksUser;
@@ -166,7 +154,7 @@ void CMainDlg::HandleInstallFailure(int code) {
     if (decision.next == AfterFailure::Ask) {
         std::wstring message;
         if (decision.question.textId == IDS_INSTALL_FAILED) {
-            message = LoadResourceText(IDS_INSTALL_FAILED, selectedLanguage);
+            message = LoadResourceText(IDS_INSTALL_FAILED, run_.language);
             ReplaceAll(message, L"[PRODUCTNAME]", data.DisplayName);
         } else {
             message = TableText(decision.question.textId);
@@ -174,7 +162,7 @@ void CMainDlg::HandleInstallFailure(int code) {
         failure.answer = AskRetry(decision.question, message);
         decision = DecideInstallFailure(failure);
     }
-    if (decision.repliesFailure) ReplyToHub(hub::kReplyInstallFailed, run.currentAction.id, decision.code);
+    if (decision.repliesFailure) ReplyToHub(hub::kReplyInstallFailed, run_.currentAction.id, decision.code);
     if (decision.opensRuntimeArticle) OpenLink(hwnd_, kRuntimeUpdateArticle);
     ApplyAfterFailure(decision.next);
     if (decision.logLine != nullptr) LogDebug(decision.logLine);

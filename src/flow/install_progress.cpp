@@ -20,4 +20,14 @@ int NextInstallProgress(int percent) {
     return percent > 100 ? 100 : percent;
 }
 
+bool FillsOverTime(bool windowShown, bool uninstall, int percent) { return windowShown && !uninstall && percent < 95; }
+
+FillStep NextFillStep(int percent, unsigned elapsedMs) {
+    const unsigned left = elapsedMs < kFillMs ? kFillMs - elapsedMs : 0;
+    FillStep step;
+    step.waitMs = percent < 100 ? left / static_cast<unsigned>(100 - percent) * 5 : 0;
+    step.percent = percent + 5;
+    return step;
+}
+
 }  // namespace orva

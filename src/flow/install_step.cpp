@@ -25,18 +25,20 @@
 namespace orva {
 
 void CMainDlg::StartWorker(LPTHREAD_START_ROUTINE worker) {
-    workerThread.reset();
+    workerThread_.reset();
     // The worker's copy of what it needs, made here on the window's thread.
     auto start = std::make_unique<WorkerStart>();
     start->window = hwnd_;
     start->doneMessage = WM_INSTALL_COMPLETE;
-    start->input.action = run.currentAction;
-    start->input.installFolder = installFolder;
-    start->input.progressMode = progressMode;
+    start->input.action = run_.currentAction;
+    start->input.installFolder = run_.installFolder;
+    start->input.progressMode = run_.progressMode;
     start->input.options = Options();
+    start->input.options.useExtension = run_.useExtension;
+    start->input.options.desktopShortcutsForAll = run_.desktopShortcutsForAll ? 1 : 0;
     LogDebug(L"CreateThread");
-    workerThread.reset(::CreateThread(nullptr, 0, worker, start.get(), 0, nullptr));
-    if (!workerThread) {
+    workerThread_.reset(::CreateThread(nullptr, 0, worker, start.get(), 0, nullptr));
+    if (!workerThread_) {
         // Without a worker nobody would ever complete the step: report it as a failed one.
         LogError(L"CreateThread failed (%d).", static_cast<int>(::GetLastError()));
         ::PostMessageW(hwnd_, WM_INSTALL_COMPLETE, 0, static_cast<LPARAM>(-1));
@@ -47,7 +49,7 @@ void CMainDlg::StartWorker(LPTHREAD_START_ROUTINE worker) {
 
 void CMainDlg::OnInstallStep() {
     TakeCurrentAction();
-    const InstallData& data = run.currentAction.install_data;
+    const InstallData& data = run_.currentAction.install_data;
     // A package that this run did not download (a local file named by "url", one in the local
     // "OrvaInstaller" folder beside the executable) stands in for the download: with an "md5" in
     // the configuration it must match it before it is run or unpacked. It is digested on a worker
@@ -61,7 +63,7 @@ void CMainDlg::OnInstallStep() {
 }
 
 void CMainDlg::OnStandInDigest(std::unique_ptr<CMd5> digest) {
-    const InstallData& data = run.currentAction.install_data;
+    const InstallData& data = run_.currentAction.install_data;
     const std::wstring text = digest ? digest->Peek() : std::wstring();
     if (SameMd5(text, data.Md5)) {
         BeginInstall();
@@ -71,59 +73,59 @@ void CMainDlg::OnStandInDigest(std::unique_ptr<CMd5> digest) {
              data.Md5.c_str());
     // Handled like a download that failed its check: retried, then the error page.
     Errors().Add(L"MD5 validate failed");
-    run.currentAction.download_data.DisplayName = data.DisplayName;
+    run_.currentAction.download_data.DisplayName = data.DisplayName;
     HandlePackageFailure(true, 0);
     Continue();
 }
 
 void CMainDlg::BeginInstall() {
-    const InstallData& data = run.currentAction.install_data;
-    if (run.currentAction.type == kActionInstallPrerequisite) {
+    const InstallData& data = run_.currentAction.install_data;
+    if (run_.currentAction.type == kActionInstallPrerequisite) {
         Statistics().Event("installPrereq");
     } else {
-        if (progressMode == kProgressIdle && LowerAscii(data.uninstallId) != L"orva common") ShowSuiteProgressCaptions();
+        if (run_.progressMode == kProgressIdle && LowerAscii(data.uninstallId) != L"orva common") ShowSuiteProgressCaptions();
         // The package is a field of its own: glued onto the action it made a new action per package.
         Statistics().Event("installApp", "&cd7=" + UrlEncode(WideToUtf8(data.Name)));
     }
-    ReplyToHub(hub::kReplyInstallBegins, run.currentAction.id, 0);
+    ReplyToHub(hub::kReplyInstallBegins, run_.currentAction.id, 0);
     LogDebug(L"Install begin - %s", data.DisplayName.c_str());
 
     StartWorker(data.InstallType == kInstallTypeZip ? UnzipThreadProc : InstallThreadProc);
     SetProgress(data.Downloaded ? 51 : 0);
 
     // The page keeps its title; the step line names the product.
-    pages.SetStepText(StepCounterText(
+    view_.pages.SetStepText(StepCounterText(
         StepKind::Install,
-        StepTitle(IDS_PROGRESS_CAPTION, data.DisplayName, run.currentAction.SystemComponent,
-                  run.currentAction.OrvaComponent),
+        StepTitle(IDS_PROGRESS_CAPTION, data.DisplayName, run_.currentAction.SystemComponent,
+                  run_.currentAction.OrvaComponent),
         data.DisplayName));
 
-    installTimerPeriod_ = static_cast<UINT>(data.ProgressTimerMs);
-    ::SetTimer(hwnd_, kInstallProgressTimer, installTimerPeriod_, nullptr);
+    progress_.installTimerPeriod = static_cast<UINT>(data.ProgressTimerMs);
+    ::SetTimer(hwnd_, kInstallProgressTimer, progress_.installTimerPeriod, nullptr);
 }
 
 void CMainDlg::OnUninstallStep() {
     TakeCurrentAction();
-    const InstallData& data = run.currentAction.install_data;
-    ReplyToHub(hub::kReplyUninstallBegins, run.currentAction.id, 0);
+    const InstallData& data = run_.currentAction.install_data;
+    ReplyToHub(hub::kReplyUninstallBegins, run_.currentAction.id, 0);
     LogDebug(L"UnInstall begin - %s", data.DisplayName.c_str());
 
     StartWorker(UninstallThreadProc);
     SetProgress(0);
-    pages.SetStepText(StepCounterText(StepKind::Uninstall, LoadResourceText(IDS_UNINSTALL_CAPTION), data.DisplayName));
-    installTimerPeriod_ = static_cast<UINT>(data.ProgressTimerMs);
-    ::SetTimer(hwnd_, kInstallProgressTimer, installTimerPeriod_, nullptr);
+    view_.pages.SetStepText(StepCounterText(StepKind::Uninstall, LoadResourceText(IDS_UNINSTALL_CAPTION), data.DisplayName));
+    progress_.installTimerPeriod = static_cast<UINT>(data.ProgressTimerMs);
+    ::SetTimer(hwnd_, kInstallProgressTimer, progress_.installTimerPeriod, nullptr);
 }
 
 void CMainDlg::OnInstallProgressTick() {
     HWND bar = ::GetDlgItem(hwnd_, IDC_PROGRESS_BAR);
     const int percent = NextInstallProgress(static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0)));
     SetProgress(percent);
-    if (run.currentAction.type == kActionUninstall) return;
-    const UINT period = InstallProgressPeriod(run.currentAction.install_data.Downloaded, percent, installTimerPeriod_);
-    if (period != installTimerPeriod_) {
-        installTimerPeriod_ = period;
-        ::SetTimer(hwnd_, kInstallProgressTimer, installTimerPeriod_, nullptr);
+    if (run_.currentAction.type == kActionUninstall) return;
+    const UINT period = InstallProgressPeriod(run_.currentAction.install_data.Downloaded, percent, progress_.installTimerPeriod);
+    if (period != progress_.installTimerPeriod) {
+        progress_.installTimerPeriod = period;
+        ::SetTimer(hwnd_, kInstallProgressTimer, progress_.installTimerPeriod, nullptr);
     }
 }
 

@@ -90,17 +90,17 @@ void CMainDlg::ChooseDefaultInstallFolder() {
         folder = PathJoin(ShellFolderPath(CSIDL_APPDATA), L"OrvaApps");
         LogDebug(L"Change to the new install folder: %s", folder.c_str());
     }
-    installFolder = folder;
-    ::SetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, installFolder.c_str());
+    run_.installFolder = folder;
+    ::SetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, run_.installFolder.c_str());
 }
 
 void CMainDlg::StartInstallation() {
     if (OnReportPageButton()) return;
     // A worker starts once: its hub's commands drive it from then on, whatever asks for a start.
-    if (policy_.hubWorker && workerStarted_) return;
+    if (policy_.hubWorker && run_.workerStarted) return;
     // A start asked for while the self-update runs ("/accepteula") waits for the check's end.
-    if (progressMode == kProgressSelfUpdateCheck || progressMode == kProgressSelfUpdateDownload) {
-        startAfterSelfUpdate_ = true;
+    if (run_.progressMode == kProgressSelfUpdateCheck || run_.progressMode == kProgressSelfUpdateDownload) {
+        selfUpdate_.startAfterCheck = true;
         return;
     }
 
@@ -118,9 +118,9 @@ void CMainDlg::StartInstallation() {
     const int optIn = RecordUserChoices();
     ShowProgressForStart(optIn);
 
-    run.stepBusy = false;
+    run_.stepBusy = false;
     if (policy_.hubWorker) {
-        workerStarted_ = true;
+        run_.workerStarted = true;
         ReplyToHub(hub::kReplyReady, std::wstring(), 0);  // the hub's commands start the work
         ::SetTimer(hwnd_, kHubWatchTimer, kHubWatchPeriodMs, nullptr);
         return;
@@ -133,8 +133,8 @@ void CMainDlg::StartInstallation() {
 }
 
 bool CMainDlg::EnoughFreeSpace() {
-    const int64_t installFree = FreeGiBOnDriveOf(installFolder, 0);
-    LogDebug(L"Install path :%s Partition size:%d GB\n", installFolder.c_str(), static_cast<int>(installFree));
+    const int64_t installFree = FreeGiBOnDriveOf(run_.installFolder, 0);
+    LogDebug(L"Install path :%s Partition size:%d GB\n", run_.installFolder.c_str(), static_cast<int>(installFree));
 
     int64_t tempFree = kMinimumFreeGiB;
     wchar_t temp[MAX_PATH + 1] = {};
@@ -144,15 +144,15 @@ bool CMainDlg::EnoughFreeSpace() {
         tempFree = FreeGiBOnDriveOf(temp, kMinimumFreeGiB);
     }
 
-    run.lowSpaceDrive.clear();
+    run_.lowSpaceDrive.clear();
     if (!policy_.checksInstallTarget) return true;
     if (installFree >= kMinimumFreeGiB && tempFree >= kMinimumFreeGiB) return true;
 
-    run.lowSpaceDrive = DriveRootOf(installFree < kMinimumFreeGiB ? installFolder : std::wstring(temp));
+    run_.lowSpaceDrive = DriveRootOf(installFree < kMinimumFreeGiB ? run_.installFolder : std::wstring(temp));
     if (!policy_.asksUser) {
-        LogError(L"Not enough space on %s, the silent installation ends with %d", run.lowSpaceDrive.c_str(),
+        LogError(L"Not enough space on %s, the silent installation ends with %d", run_.lowSpaceDrive.c_str(),
                  kExitNotEnoughSpace);
-        run.quitValueDecides = true;  // the quit code below becomes the exit code
+        run_.quitValueDecides = true;  // the quit code below becomes the exit code
         CloseAndQuit(kExitNotEnoughSpace);
         return false;
     }
@@ -164,11 +164,11 @@ bool CMainDlg::EnoughFreeSpace() {
 
 bool CMainDlg::InstallFolderWritable() {
     if (!policy_.checksInstallTarget) return true;
-    if (IsFolderWritable(installFolder)) return true;
+    if (IsFolderWritable(run_.installFolder)) return true;
     if (!policy_.asksUser) {
         // Nobody can choose another folder in a silent run: end it as failed rather than wait
         // hidden for a button press that never comes.
-        LogError(L"Install folder is not writable, the silent installation ends: %s", installFolder.c_str());
+        LogError(L"Install folder is not writable, the silent installation ends: %s", run_.installFolder.c_str());
         ::DestroyWindow(hwnd_);
         ::PostQuitMessage(0);
         return false;
@@ -192,20 +192,19 @@ bool CMainDlg::WindowsSupported() {
 // The user's choices: the hub's install path, the statistics opt-in and the file associations.
 // Returns the opt-in that the statistics report.
 int CMainDlg::RecordUserChoices() {
-    InstallerOptions& options = Options();
     const bool fromWindow = policy_.takesWindowChoices;
 
-    run.prerequisiteFailed = false;
-    if (fromWindow) WriteHubInstallPath(installFolder);
+    run_.prerequisiteFailed = false;
+    if (fromWindow) WriteHubInstallPath(run_.installFolder);
 
     SharedChoices choices;
     choices.optIn = fromWindow ? CheckBoxState(hwnd_, IDC_STATISTICS_OPT_IN) : 0;
     LogInfo(L"report GA user option:%d", choices.optIn);
     if (fromWindow) {
-        options.useExtension = CheckBoxState(hwnd_, IDC_FILE_ASSOCIATION);
-        options.desktopShortcutsForAll = CheckBoxState(hwnd_, IDC_DESKTOP_SHORTCUTS);
+        run_.useExtension = CheckBoxState(hwnd_, IDC_FILE_ASSOCIATION);
+        run_.desktopShortcutsForAll = CheckBoxState(hwnd_, IDC_DESKTOP_SHORTCUTS) != 0;
     }
-    choices.useExtension = options.useExtension;
+    choices.useExtension = run_.useExtension;
     choices.fileAssociationBox = CheckBoxState(hwnd_, IDC_FILE_ASSOCIATION);
 
     ApplySharedChoices(choices, !fromWindow, policy_.hubWorker);
@@ -213,7 +212,7 @@ int CMainDlg::RecordUserChoices() {
     if (choices.optInStored) {
         ::CheckDlgButton(hwnd_, IDC_STATISTICS_OPT_IN, choices.optIn != 0 ? BST_CHECKED : BST_UNCHECKED);
     }
-    options.useExtension = choices.useExtension;
+    run_.useExtension = choices.useExtension;
 
     ::ShowWindow(::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON), SW_HIDE);
     return choices.optIn;
@@ -222,14 +221,14 @@ int CMainDlg::RecordUserChoices() {
 void CMainDlg::ShowProgressForStart(int optIn) {
     // The opt-in and the automatic-update choice (always 0) travel with the start event.
     const std::string choices = "&cd6=" + std::to_string(optIn) + "&cd5=0";
-    switch (pages.state().page) {
+    switch (view_.pages.state().page) {
         case PageId::InstallWelcome: {
             Statistics().Event("installNow", choices);
             ShowProgressPage();
             wchar_t typed[kLongestTypedFolder] = {};
             ::GetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, typed, kLongestTypedFolder);
-            installFolder = typed;
-            if (!FolderExists(installFolder)) LogDebug(L"custom install path:%s not exist!", installFolder.c_str());
+            run_.installFolder = typed;
+            if (!FolderExists(run_.installFolder)) LogDebug(L"custom install path:%s not exist!", run_.installFolder.c_str());
             break;
         }
         case PageId::UpdateWelcome:

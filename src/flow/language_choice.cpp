@@ -21,9 +21,9 @@ void CMainDlg::SetUpLanguage() {
     }
     const int row = MatchLanguageRow(::GetUserDefaultUILanguage());
     ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-    pages.SetLanguageChoice(LanguageChoiceSwitchedOn());
+    view_.pages.SetLanguageChoice(LanguageChoiceSwitchedOn());
     ApplyLanguage(RowLanguage(row));
-    LogDebug(L"UI language: %u (row %d)", selectedLanguage, row);
+    LogDebug(L"UI language: %u (row %d)", run_.language, row);
 }
 
 void CMainDlg::OnLanguageChanged() {
@@ -34,17 +34,17 @@ void CMainDlg::OnLanguageChanged() {
     LogDebug(L"UI language changed: %u (row %d)", language, row);
 
     // Only a welcome page offers the choice; another page keeps its texts until it is left.
-    if (pages.state().page != PageId::InstallWelcome && pages.state().page != PageId::UninstallWelcome) return;
+    if (view_.pages.state().page != PageId::InstallWelcome && view_.pages.state().page != PageId::UninstallWelcome) return;
     // The main button stays disabled until the agreement is accepted.
     ResetPages();
 }
 
 void CMainDlg::ApplyLanguage(LANGID language) {
-    selectedLanguage = language;
-    eulaView.Show(language);
+    run_.language = language;
+    view_.eulaView.Show(language);
     if (BreaksLinesByCharacter(language)) {
-        pages.UseCharacterLineBreaks();
-        controls.mainText.wordWise = false;
+        view_.pages.UseCharacterLineBreaks();
+        view_.controls.mainText.wordWise = false;
     }
     UIStrings().SetLanguage(language);
     UIStrings().Reload();

@@ -45,7 +45,13 @@ std::unique_ptr<CMd5> TakeDigest(LPARAM lParam) { return std::unique_ptr<CMd5>(r
 void CMainDlg::ReadRunPolicy() { policy_ = RunPolicyFor(Options()); }
 
 int CMainDlg::ExitCode(int quitValue) const {
-    return RunExitCode(run.End(quitValue));
+    return RunExitCode(run_.End(quitValue));
+}
+
+PlanContext CMainDlg::RunPlanContext(const std::wstring& localConfigFolder) const {
+    PlanContext context = SystemPlanContext(localConfigFolder, run_.workFolder);
+    context.desktopShortcutsForAll = run_.desktopShortcutsForAll;
+    return context;
 }
 
 HWND CMainDlg::Create() {
@@ -90,8 +96,8 @@ INT_PTR CMainDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_STEP_ERROR_PAGE: OnErrorPageStep(); return TRUE;
         case WM_STEP_REPORT: OnReportStep(); return TRUE;
         case WM_REPORT_PACKED: OnReportPacked(lParam); return TRUE;
-        case WM_REPORT_SENT:
-        case WM_REPORT_FAILED: OnReportEnded(); return TRUE;
+        case WM_REPORT_SENT: OnReportEnded(true); return TRUE;
+        case WM_REPORT_FAILED: OnReportEnded(false); return TRUE;
         case WM_SETTINGS_INI_READY: OnSettingsIniReady(); return TRUE;
         case WM_SET_PROGRESS: SetProgress(static_cast<int>(wParam)); return TRUE;
 
@@ -138,7 +144,7 @@ bool CMainDlg::HandleCommand(int id) {
         case IDC_MINIMIZE_BUTTON: ::ShowWindow(hwnd_, SW_MINIMIZE); return true;
         case IDC_CUSTOMIZE_BUTTON:
             // Also posted by a start that stopped for lack of space, so that the folder can be changed.
-            if (progressMode == kProgressIdle) ToggleSettingsArea(true);
+            if (run_.progressMode == kProgressIdle) ToggleSettingsArea(true);
             return true;
         case IDC_BROWSE_FOLDER: OnBrowseFolder(); return true;
         case IDC_SETTINGS_BUTTON: OnInstallationSettings(); return true;
@@ -155,6 +161,7 @@ void CMainDlg::HandleTimer(UINT_PTR id) {
     switch (id) {
         case kTransferTimer: OnTransferTick(); break;
         case kInstallProgressTimer: OnInstallProgressTick(); break;
+        case kProgressFillTimer: OnProgressFillTick(); break;
         case kCloseCountdownTimer: OnCloseCountdownTick(); break;
         case kRetryCountdownTimer: OnRetryCountdownTick(); break;
         case kHubWatchTimer: OnHubWatchTick(); break;
@@ -165,17 +172,19 @@ void CMainDlg::HandleTimer(UINT_PTR id) {
 void CMainDlg::OnInitDialog() {
     const InstallerOptions& options = Options();
     ReadRunPolicy();
+    run_.useExtension = options.useExtension;
+    run_.desktopShortcutsForAll = options.desktopShortcutsForAll != 0;
 
     if (policy_.hubWorker) AllowCopyDataFromLowerIntegrity(hwnd_);
     // The system report's slow facts are gathered while the window is set up.
     StartSystemReport();
 
-    localConfigFolder = PathJoin(GetExeFolder(), L"OrvaInstaller");
-    workFolder = WorkFolderPath(options.installerId);
-    N_CreateFolder(workFolder);
+    run_.localConfigFolder = PathJoin(GetExeFolder(), L"OrvaInstaller");
+    run_.workFolder = WorkFolderPath(options.installerId);
+    N_CreateFolder(run_.workFolder);
 
-    if (iniPath.empty()) iniPath = FindLocalConfiguration();
-    const bool hasLocalConfiguration = !iniPath.empty();
+    if (run_.iniPath.empty()) run_.iniPath = FindLocalConfiguration();
+    const bool hasLocalConfiguration = !run_.iniPath.empty();
 
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplusInput, nullptr);
@@ -184,33 +193,33 @@ void CMainDlg::OnInitDialog() {
         loop->AddIdleHandler(this);
     }
 
-    run.actionList.clear();
-    run.currentAction = Action();
-    run.stepBusy = false;
-    run.installStepTotal = 0;
-    retryCount = 0;
+    run_.actionList.clear();
+    run_.currentAction = Action();
+    run_.stepBusy = false;
+    run_.installStepTotal = 0;
+    run_.retryCount = 0;
     DownloadRetrySettings().limit = 10;
     DownloadRetrySettings().intervalSeconds = 30;
-    transferId = 0;
-    run.lastStepSucceeded = false;
-    run.restartRequired = false;
-    progressMode = kProgressIdle;
-    settingsIniReady = 0;
-    settingsButtonMode = policy_.offersSettingsButton ? 1 : 0;
+    run_.lastStepSucceeded = false;
+    run_.restartRequired = false;
+    run_.progressMode = kProgressIdle;
+    run_.settingsIniReady = 0;
+    run_.settingsButtonMode = policy_.offersSettingsButton ? 1 : 0;
 
     if (!hasLocalConfiguration) StartGeneralSettingsFetch();
 
-    OpenLog(workFolder);
+    OpenLog(run_.workFolder);
 
-    controls.Attach(hwnd_);
-    fonts.Apply(hwnd_, controls);
-    pages.Attach(hwnd_, &controls);
+    transfers_.Attach(hwnd_);
+    view_.controls.Attach(hwnd_);
+    view_.fonts.Apply(hwnd_, view_.controls);
+    view_.pages.Attach(hwnd_, &view_.controls, this);
     SetUnelevatedStarter(&RunUnelevated);
     ::SetWindowTextW(hwnd_, kWindowTitle);
 
     ChooseDefaultInstallFolder();
 
-    eulaView.Create(hwnd_, IDC_EULA_FRAME, IDC_EULA_VIEW);
+    view_.eulaView.Create(hwnd_, IDC_EULA_FRAME, IDC_EULA_VIEW);
     SetUpLanguage();
     ::CheckDlgButton(hwnd_, IDC_STATISTICS_OPT_IN, BST_CHECKED);
     ::CheckDlgButton(hwnd_, IDC_FILE_ASSOCIATION, BST_CHECKED);
@@ -237,7 +246,7 @@ void CMainDlg::OnInitDialog() {
 
     if (options.selfUpdate == 1 && !hasLocalConfiguration) {
         StartSelfUpdateCheck(false);
-    } else if (settingsButtonMode) {
+    } else if (run_.settingsButtonMode) {
         ::EnableWindow(::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON), FALSE);
         FetchInstallerConfiguration(true);
     }
@@ -255,11 +264,11 @@ void CMainDlg::OnInitDialog() {
 
 std::wstring CMainDlg::FindLocalConfiguration() const {
     WIN32_FIND_DATAW found = {};
-    UniqueFind search(::FindFirstFileW(PathJoin(localConfigFolder, L"*").c_str(), &found));
+    UniqueFind search(::FindFirstFileW(PathJoin(run_.localConfigFolder, L"*").c_str(), &found));
     if (!search) return std::wstring();
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && EndsWithNoCase(found.cFileName, L".ini")) {
-            return PathJoin(localConfigFolder, found.cFileName);
+            return PathJoin(run_.localConfigFolder, found.cFileName);
         }
     } while (::FindNextFileW(search.get(), &found));
     return std::wstring();
@@ -284,7 +293,8 @@ void CMainDlg::OnDestroy() {
         loop->RemoveMessageFilter(this);
         loop->RemoveIdleHandler(this);
     }
-    for (UINT_PTR timer : {kTransferTimer, kInstallProgressTimer, kCloseCountdownTimer, kRetryCountdownTimer}) {
+    for (UINT_PTR timer :
+         {kTransferTimer, kInstallProgressTimer, kProgressFillTimer, kCloseCountdownTimer, kRetryCountdownTimer}) {
         ::KillTimer(hwnd_, timer);
     }
     if (gdiplusToken_ != 0) {
@@ -297,7 +307,7 @@ void CMainDlg::OnDestroy() {
     Tracker().stopped = true;
     CloseLog();
     Selection().Clear();
-    run.windowDestroyed = true;
+    run_.windowDestroyed = true;
 }
 
 }  // namespace orva

@@ -33,15 +33,13 @@
 #include "ui/message_loop.h"
 #include "base/unique_handle.h"
 #include "config/action.h"
+#include "config/plan_context.h"
 #include "config/setup_values.h"
 #include "flow/self_update_reply.h"
 #include "flow/streamed_digest.h"
-#include "net/http_request_manager.h"
+#include "flow/step_transfers.h"
 #include "package/md5.h"
-#include "ui/eula_view.h"
-#include "ui/main_pages.h"
-#include "ui/main_window_controls.h"
-#include "ui/main_window_look.h"
+#include "ui/main_window_view.h"
 #include "ui/message_dialogs.h"
 
 namespace orva {
@@ -49,8 +47,9 @@ namespace orva {
 struct TicketRequest;
 
 // Timers of the main window.
-constexpr UINT_PTR kTransferTimer = 3;
 constexpr UINT_PTR kInstallProgressTimer = 4;
+// The fill of the progress bar after a step (install_progress.h).
+constexpr UINT_PTR kProgressFillTimer = 5;
 constexpr UINT_PTR kCloseCountdownTimer = 6;
 constexpr UINT_PTR kRetryCountdownTimer = 7;
 // A worker looks after its hub twice a second: it does not outlive it.
@@ -59,7 +58,7 @@ constexpr UINT kHubWatchPeriodMs = 500;
 
 enum class StepKind { Download, Install, Uninstall };
 
-class CMainDlg : public CMessageFilter, public CIdleHandler, public FCHttpRequestManager {
+class CMainDlg : public CMessageFilter, public CIdleHandler, public PageListener {
 public:
     CMainDlg() = default;
     CMainDlg(const CMainDlg&) = delete;
@@ -88,31 +87,15 @@ public:
     // caption's "[PRODUCTNAME]" becomes the display name and "&" is doubled for the static control.
     std::wstring StepCounterText(StepKind kind, const std::wstring& caption, const std::wstring& displayName) const;
 
-    // The run: its plan, the action being executed, its counters and what the steps found out.
-    RunState run;
-
-    // Flow state of the window.
-    std::wstring iniPath;
-    std::wstring localConfigFolder;
-    std::wstring workFolder;
-    std::wstring installFolder;
-    SetupValues setupValues;
-    // Retries of the configuration download; its limit and the countdown come from the web
-    // service's settings (retry_settings.h).
-    int retryCount = 0;
-    int transferId = 0;
-    int progressMode = kProgressIdle;  // a ProgressMode
-    int settingsButtonMode = 0;
-    int settingsIniReady = 0;
-    // The address of the self-update archive being downloaded.
-    std::wstring selfUpdateUrl;
-    LANGID selectedLanguage = ::GetUserDefaultUILanguage();
-    // The install or uninstall worker of the current step; null between steps.
-    UniqueHandle workerThread;
-    MainPages pages;
-    CEulaView eulaView;
-    MainWindowControls controls;
-    MainWindowFonts fonts;
+    // The run: its plan, the action being executed, its folders, counters and what the steps
+    // found out; tests read and set it as the steps do.
+    RunState& run() { return run_; }
+    const RunState& run() const { return run_; }
+    // The plan's context: this machine, the run's work folder and its choices at the start.
+    PlanContext RunPlanContext(const std::wstring& localConfigFolder) const;
+    // What the window shows: pages, licence view, controls, fonts, the settings area.
+    MainWindowView& view() { return view_; }
+    const MainWindowView& view() const { return view_; }
 
     // welcome_page.cpp: the welcome pages, the settings area and the folder choice.
     // Shows the welcome page of the run's mode with every other page hidden.
@@ -120,6 +103,9 @@ public:
     void ShowInstallWelcome(bool show);
     void ShowUninstallWelcome(bool show);
     void ShowUpdateWelcome(bool show);
+    // A page replaced another: the settings area closes with the install welcome page, and the
+    // statistics count the page's view (page_views.h).
+    void OnPageChange(PageId from, PageId to) override;
     // Opens (expand) or closes the settings area below the licence box, growing or shrinking the
     // window; asked to stay as it is, it refreshes the folder row and the free-space line.
     void ToggleSettingsArea(bool expand);
@@ -136,9 +122,6 @@ public:
     void PaintBackground(HDC dc);
     // WM_CTLCOLORSTATIC of the window's statics: null when the control keeps its default.
     HBRUSH ColourStatic(HDC dc, HWND control);
-    // The free-space line was last drawn red: less than 3 GiB are free on the folder's drive.
-    bool freeSpaceLow = false;
-    bool settingsExpanded = false;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -188,8 +171,6 @@ private:
     // download_step.cpp.
     void FetchInstallerConfiguration(bool forSettings);
     void StartGeneralSettingsFetch();
-    int StartTransfer(DownloadTarget target, const std::wstring& url, DWORD share);
-    void CloseTransferFile(FCHttpRequest& request);
     void OnDownloadIniStep();
     void OnDownloadStep();
     // The copy of the package already in the work folder, digested: used, resumed or replaced.
@@ -211,10 +192,6 @@ private:
     // The retry dialog of a decision's question; Skip when nobody is asked.
     RetryAnswer AskRetry(const RetryQuestion& question, const std::wstring& message);
     void OnRetryCountdownTick();
-    void OnResponseHeaders(FCHttpRequest& request) override;
-    void OnRequestFinished(FCHttpRequest& request) override;
-    void OnFallbackProgress(int value) override;
-    void OnResponseCode(int status);
 
     // install_step.cpp.
     void OnInstallStep();
@@ -229,7 +206,9 @@ private:
     void OnInstallProgressTick();
     void ShowSuiteProgressCaptions();
     void StartWorker(LPTHREAD_START_ROUTINE worker);
-    void FillProgressAfterStep();
+    // The fill of the bar after a step, then the step's result.
+    void OnProgressFillTick();
+    void ApplyStepResult();
     void ApplyInstallExit(const InstallExitDecision& decision, int exitCode);
     void HandleInstallFailure(int code);
     void RecordInstallOutcome(bool succeeded);
@@ -251,8 +230,8 @@ private:
     void OnReportStep();
     void OnReportPacked(LPARAM request);
     void PostTicket(TicketRequest request);
-    void OnReportEnded();
-    void OnRequestTimeout(FCHttpRequest& request) override;
+    // The ticket post has ended: sent when the service created the ticket.
+    void OnReportEnded(bool sent);
 
     // language_choice.cpp.
     void SetUpLanguage();
@@ -273,36 +252,51 @@ private:
     void RefuseHubCommand(unsigned code, const std::wstring& reason);
     void ReplyToHub(hub::Reply code, const std::wstring& id, int value);
 
-    HWND hwnd_ = nullptr;
-    RunPolicy policy_;
-    ULONG_PTR gdiplusToken_ = 0;
-    CErrorDlg retryDialog_;
-    int retryCountdown_ = 0;
-    // The offer whose archive is being downloaded and checked.
-    SelfUpdateOffer selfUpdateOffer_;
-    // Digests computed while the current package and the self-update archive were written.
-    std::shared_ptr<StreamedDigest> packageDigest_;
-    std::shared_ptr<StreamedDigest> archiveDigest_;
-    // The main button was pressed while the self-update ran; the start follows the check's end.
-    bool startAfterSelfUpdate_ = false;
-    // A worker has replied "ready": its start does not run again.
-    bool workerStarted_ = false;
-    // Current period of the install progress timer.
-    UINT installTimerPeriod_ = 0;
-
     // welcome_page.cpp.
     void LayOutWelcome();
     void ShowSettingsControls(bool show);
     void RefreshFreeSpace();
-    // The height the settings area added to the window, and the part of it that a short screen
-    // took back.
-    int settingsAddedHeight_ = 0;
-    int shortScreenHeight_ = 0;
-    // Desktop shortcuts for all applications (1086) are not offered: the box stays hidden.
-    bool desktopShortcutsOffered_ = false;
-    UniqueGdiObject welcomeFont_;
-    UniqueGdiObject pageBrush_;
-    UniqueGdiObject fieldBrush_;
+
+    // The retry dialog of a failed download and the seconds left of its countdown.
+    struct RetryPrompt {
+        CErrorDlg dialog;
+        int countdown = 0;
+    };
+    // The self-update being downloaded: the offer, the archive's address and the digests made
+    // while it is written; the main button pressed meanwhile starts once the check has ended.
+    struct SelfUpdateState {
+        SelfUpdateOffer offer;
+        std::wstring url;
+        std::shared_ptr<StreamedDigest> archiveDigest;
+        bool startAfterCheck = false;
+    };
+    // The progress bar's pacing while a worker runs, and the fill after it, which holds back the
+    // worker's exit code until the bar is full.
+    struct ProgressFill {
+        bool active = false;
+        int percent = 0;
+        DWORD startTick = 0;
+        int exitCode = 0;
+    };
+    struct StepProgress {
+        UINT installTimerPeriod = 0;
+        ProgressFill fill;
+    };
+
+    HWND hwnd_ = nullptr;
+    RunPolicy policy_;
+    RunState run_;
+    MainWindowView view_;
+    // The run's transfers; the window hears of their ends as messages.
+    StepTransfers transfers_;
+    ULONG_PTR gdiplusToken_ = 0;
+    RetryPrompt retry_;
+    SelfUpdateState selfUpdate_;
+    // The digest computed while the current package was written.
+    std::shared_ptr<StreamedDigest> packageDigest_;
+    // The install or uninstall worker of the current step; null between steps.
+    UniqueHandle workerThread_;
+    StepProgress progress_;
 };
 
 }  // namespace orva

@@ -31,24 +31,24 @@ std::wstring MakerRedirect(const wchar_t* id) { return Settings().redirectOrigin
 }  // namespace
 
 void CMainDlg::ShowProgressPage() {
-    const ProgressPageTexts texts = ProgressPageTextsFor(policy_.uninstalls, progressMode,
+    const ProgressPageTexts texts = ProgressPageTextsFor(policy_.uninstalls, run_.progressMode,
                                                          !FindLocalConfiguration().empty(),
                                                          HasScoreMarker(Options().installerId));
-    progressMode = texts.progressMode;
-    pages.ShowProgress(PageTexts{texts.title, texts.text, std::wstring()}, texts.step);
+    run_.progressMode = texts.progressMode;
+    view_.pages.ShowProgress(PageTexts{texts.title, texts.text, std::wstring()}, texts.step);
     // The header follows the mode (the self-update's sub-modes have their own).
     ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void CMainDlg::OfferBenchmarkLink() {
     if (policy_.uninstalls) return;
-    pages.ShowBenchmarkLink(LoadResourceText(IDS_SCORE_OFFER), MakerRedirect(L"15242"));
-    if (!policy_.rewritesHubInstallPath || installFolder.empty()) return;
-    RewriteHubInstallPath(HubSharedSettingsPath(), installFolder);
+    view_.pages.ShowBenchmarkLink(LoadResourceText(IDS_SCORE_OFFER), MakerRedirect(L"15242"));
+    if (!policy_.rewritesHubInstallPath || run_.installFolder.empty()) return;
+    RewriteHubInstallPath(HubSharedSettingsPath(), run_.installFolder);
 }
 
 void CMainDlg::OnLinkClick(int controlId) {
-    const bool german = selectedLanguage == kGerman;
+    const bool german = run_.language == kGerman;
     if (policy_.uninstalls) {
         OpenLink(hwnd_, MakerRedirect(german ? L"14334" : L"14331"));
         return;
@@ -63,14 +63,14 @@ void CMainDlg::OnLinkClick(int controlId) {
                          program.c_str());
             }
         } else {
-            OpenLink(hwnd_, controls.benchmarkLink.target());
+            OpenLink(hwnd_, view_.controls.benchmarkLink.target());
         }
         CloseAndQuit(0);
         return;
     }
-    const PageId page = pages.state().page;
+    const PageId page = view_.pages.state().page;
     if (page == PageId::ErrorOrReport || page == PageId::DownloadLink) {
-        OpenLink(hwnd_, controls.mainText.target());
+        OpenLink(hwnd_, view_.controls.mainText.target());
         return;
     }
     OpenLink(hwnd_, MakerRedirect(german ? L"14332" : L"14333"));
@@ -86,9 +86,9 @@ void CMainDlg::OnEulaLink(const ENLINK& link) {
 }
 
 void CMainDlg::OnLearnMore() {
-    const PageId page = pages.state().page;
+    const PageId page = view_.pages.state().page;
     if (page != PageId::InstallWelcome && page != PageId::UpdateWelcome && page != PageId::UninstallWelcome) return;
-    ShowLearnMore(hwnd_, fonts.learnMoreDialogFont());
+    ShowLearnMore(hwnd_, view_.fonts.learnMoreDialogFont());
 }
 
 BOOL CMainDlg::OnNotify(const NMHDR& header) {

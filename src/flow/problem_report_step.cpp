@@ -53,14 +53,14 @@ std::wstring TempFolder() {
 
 // The button of the error page opens the report form; the one of the report result page closes.
 bool CMainDlg::OnReportPageButton() {
-    if (!pages.IsErrorOrReport()) return false;
-    if (pages.state().layout == LayoutState::ReportResult) {
+    if (!view_.pages.IsErrorOrReport()) return false;
+    if (view_.pages.state().layout == LayoutState::ReportResult) {
         // The run ends here as it does by the close button: its outcome is reported first.
         Statistics().Send();
         CloseAndQuit(0);
         return true;
     }
-    if (run.stepBusy && run.currentAction.type == kActionSendReport) return true;  // a report is on its way
+    if (run_.stepBusy && run_.currentAction.type == kActionSendReport) return true;  // a report is on its way
 
     CReportDlg form;
     if (!form.DoModal(hwnd_)) return true;  // cancelled: the error page stays as it is
@@ -70,8 +70,8 @@ bool CMainDlg::OnReportPageButton() {
     report.report_data = MakeReportData(form.email, form.subject, form.message, form.name);
     // The report takes the error page's place: it is sent once, and the error page does not come
     // back after the result page.
-    run.actionList.clear();
-    run.actionList.push_back(report);
+    run_.actionList.clear();
+    run_.actionList.push_back(report);
     Continue();
     return true;
 }
@@ -82,22 +82,22 @@ void CMainDlg::OnReportStep() {
     auto start = std::make_unique<ReportPackStart>();
     start->window = hwnd_;
     TicketInput& input = start->input;
-    input.report = run.currentAction.report_data;
+    input.report = run_.currentAction.report_data;
     input.installId = Options().installerId;
     input.tags = Errors().Texts();
     Errors().Clear();
-    input.files = ReportLogFiles(run.prerequisiteFailed, TempFolder(), LogFilePath(), IsmLogPath());
-    input.archiveFolder = LogFilePath().empty() ? workFolder : SplitParentLeaf(LogFilePath()).first;
+    input.files = ReportLogFiles(run_.prerequisiteFailed, TempFolder(), LogFilePath(), IsmLogPath());
+    input.archiveFolder = LogFilePath().empty() ? run_.workFolder : SplitParentLeaf(LogFilePath()).first;
     input.address = TicketAddress(Settings().ticketOrigin);
     input.credential = Settings().ticketCredential;
     if (input.credential.empty() || !StartsWithNoCase(input.address, L"https://")) {
         LogDebug(L"Ticket sent without the service credential (none configured, or the address is not https)");
     }
     LogDebug(L"Send report to %s, %u files to pack", input.address.c_str(), static_cast<unsigned>(input.files.size()));
-    run.reportSent = false;
+    run_.reportSent = false;
 
-    workerThread.reset(::CreateThread(nullptr, 0, ReportPackThreadProc, start.get(), 0, nullptr));
-    if (workerThread) {
+    workerThread_.reset(::CreateThread(nullptr, 0, ReportPackThreadProc, start.get(), 0, nullptr));
+    if (workerThread_) {
         start.release();  // the thread owns the record now
         return;
     }
@@ -107,43 +107,31 @@ void CMainDlg::OnReportStep() {
 
 void CMainDlg::OnReportPacked(LPARAM lParam) {
     std::unique_ptr<TicketRequest> request(reinterpret_cast<TicketRequest*>(lParam));
-    workerThread.reset();
-    if (request == nullptr || run.currentAction.type != kActionSendReport) return;
+    workerThread_.reset();
+    if (request == nullptr || run_.currentAction.type != kActionSendReport) return;
     PostTicket(std::move(*request));
 }
 
 void CMainDlg::PostTicket(TicketRequest request) {
-    DownloadTarget target;
-    target.mode = kModeReportPost;
-    target.doneMessage = WM_REPORT_SENT;
-    target.failMessage = WM_REPORT_FAILED;
-    target.notify = 1;
-    RequestHeader header = MakeRequestHeader(target, request.address);
+    RequestHeader header = MakeRequestHeader(DownloadTarget(), request.address);
     header.verb = 1;
     LogDebug(L"Ticket request: %u bytes", static_cast<unsigned>(request.body.size()));
     header.postData = std::move(request.body);
     header.headers = std::move(request.headers);
     header.timeoutMs = kTicketTimeoutMs;
-    transferId = AddRequest(header);
+    transfers_.PostTicket(header);
     ::UpdateWindow(hwnd_);
 }
 
-void CMainDlg::OnReportEnded() {
-    if (run.currentAction.type == kActionSendReport) {
+void CMainDlg::OnReportEnded(bool sent) {
+    run_.reportSent = sent;
+    if (run_.currentAction.type == kActionSendReport) {
         PageTexts texts;
         texts.button = LoadResourceText(IDS_CLOSE);
-        texts.text = LoadResourceText(run.reportSent ? IDS_REPORT_SENT : IDS_FEEDBACK_FAILED);
-        pages.ShowReportResult(texts);
+        texts.text = LoadResourceText(run_.reportSent ? IDS_REPORT_SENT : IDS_FEEDBACK_FAILED);
+        view_.pages.ShowReportResult(texts);
     }
     Continue();
-}
-
-void CMainDlg::OnRequestTimeout(FCHttpRequest& request) {
-    const DownloadTarget& target = request.header.target;
-    if (target.mode != kModeReportPost) return;
-    LogDebug(L"Ticket send timed out after %lu ms.", kTicketTimeoutMs);
-    run.reportSent = false;
-    if (target.notify) ::PostMessageW(hwnd_, target.failMessage, 0, 0);
 }
 
 }  // namespace orva

@@ -4,9 +4,13 @@
 // thread only.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
+#include "base/progress_mode.h"
 #include "config/action.h"
+#include "config/setup_values.h"
 #include "flow/run_exit_code.h"
 
 namespace orva {
@@ -15,6 +19,28 @@ namespace orva {
 constexpr int kCloseCountdownSeconds = 30;
 
 struct RunState {
+    // The configuration the plan is built from, the folder a local one is looked for in, the
+    // run's work folder (downloads, log) and the folder the suite goes to.
+    std::wstring iniPath;
+    std::wstring localConfigFolder;
+    std::wstring workFolder;
+    std::wstring installFolder;
+    SetupValues setupValues;
+    LANGID language = ::GetUserDefaultUILanguage();
+    // Retries of the configuration download; its limit and the countdown come from the web
+    // service's settings (retry_settings.h).
+    int retryCount = 0;
+    int progressMode = kProgressIdle;  // a ProgressMode
+    // The "Installation Settings" button: offered (1), and its configuration is ready (1).
+    int settingsButtonMode = 0;
+    int settingsIniReady = 0;
+    // A worker has replied "ready": its start does not run again.
+    bool workerStarted = false;
+    // The user's choices at the start, from the command line until the window's boxes decide:
+    // file associations, and desktop shortcuts for all applications.
+    int useExtension = 1;
+    bool desktopShortcutsForAll = false;
+
     // Actions not yet started, front first; the driver copies the front into currentAction.
     ActionList actionList;
     // The action being executed; its id names it in the replies to the hub.

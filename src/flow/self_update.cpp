@@ -49,9 +49,9 @@ std::wstring QuotedIfNeeded(const std::wstring& text) {
 
 void CMainDlg::StartSelfUpdateCheck(bool again) {
     if (!again) {
-        progressMode = kProgressSelfUpdateCheck;
+        run_.progressMode = kProgressSelfUpdateCheck;
         ShowProgressPage();
-        retryCount = 0;
+        run_.retryCount = 0;
     }
     if (!StartUpdateCheckThread(hwnd_)) {
         LogError(L"The update check thread could not be started, error: %u", ::GetLastError());
@@ -75,12 +75,12 @@ void CMainDlg::OnSelfUpdateMessage(UINT message, WPARAM wParam, LPARAM) {
 }
 
 void CMainDlg::OnSelfUpdateRun(const SelfUpdateOffer& offer) {
-    selfUpdateOffer_ = offer;
-    selfUpdateUrl = offer.url;
-    const std::wstring waiting = NewInstallerPath(workFolder);
+    selfUpdate_.offer = offer;
+    selfUpdate_.url = offer.url;
+    const std::wstring waiting = NewInstallerPath(run_.workFolder);
     if (IsOfferedInstaller(waiting, offer)) {
         // With a digest, the program is taken again from the kept archive once that matches it.
-        const std::wstring exe = offer.HasDigest() ? UnpackSelfUpdate(workFolder, offer) : waiting;
+        const std::wstring exe = offer.HasDigest() ? UnpackSelfUpdate(run_.workFolder, offer) : waiting;
         if (!exe.empty()) {
             LogInfo(L"Update Check Done, the latest version file has been downloaded, run it");
             SetProgress(100);
@@ -89,8 +89,8 @@ void CMainDlg::OnSelfUpdateRun(const SelfUpdateOffer& offer) {
         }
     }
 
-    retryCount = 0;
-    progressMode = kProgressSelfUpdateDownload;
+    run_.retryCount = 0;
+    run_.progressMode = kProgressSelfUpdateDownload;
     SetProgress(0);
     ShowProgressPage();
     StartSelfUpdateDownload();
@@ -98,29 +98,22 @@ void CMainDlg::OnSelfUpdateRun(const SelfUpdateOffer& offer) {
 
 void CMainDlg::StartSelfUpdateDownload() {
     DownloadTarget target;
-    target.mode = kModeSelfUpdate;
-    target.path = SelfUpdateArchivePath(workFolder);
-    target.doneMessage = WM_SELFUPDATE_DOWNLOADED;
-    target.failMessage = WM_SELFUPDATE_DOWNLOAD_FAILED;
-    target.notify = 1;
+    target.path = SelfUpdateArchivePath(run_.workFolder);
     // The offered digests are computed while the archive is written.
-    archiveDigest_.reset();
-    if (selfUpdateOffer_.HasDigest()) {
-        archiveDigest_ = StreamedDigest::Fresh(!selfUpdateOffer_.sha256.empty());
-        target.sink = archiveDigest_;
-    }
-    transferId = StartTransfer(target, selfUpdateUrl, FILE_SHARE_READ);
+    selfUpdate_.archiveDigest.reset();
+    if (selfUpdate_.offer.HasDigest()) selfUpdate_.archiveDigest = StreamedDigest::Fresh(!selfUpdate_.offer.sha256.empty());
+    transfers_.Start(TransferPurpose::SelfUpdate, target, selfUpdate_.url, FILE_SHARE_READ, selfUpdate_.archiveDigest);
 }
 
 void CMainDlg::OnSelfUpdateDownloaded() {
     LogDebug(L"Download self Succ.\r\n");
     ArchiveDigests known;
-    if (archiveDigest_ && archiveDigest_->whole) {
-        known.md5 = archiveDigest_->Md5();
-        known.sha256 = archiveDigest_->Sha256();
+    if (selfUpdate_.archiveDigest && selfUpdate_.archiveDigest->whole) {
+        known.md5 = selfUpdate_.archiveDigest->Md5();
+        known.sha256 = selfUpdate_.archiveDigest->Sha256();
     }
-    archiveDigest_.reset();
-    const std::wstring exe = UnpackSelfUpdate(workFolder, selfUpdateOffer_, known);
+    selfUpdate_.archiveDigest.reset();
+    const std::wstring exe = UnpackSelfUpdate(run_.workFolder, selfUpdate_.offer, known);
     SetProgress(100);
     // A refused archive, or a program that does not start, is a failed download: the user may
     // retry or end the run.
@@ -149,15 +142,14 @@ bool CMainDlg::RelaunchWithNewInstaller(const std::wstring& exe) {
 
 void CMainDlg::OnSelfUpdateCheckDone() {
     LogDebug(L"Checking self update Succ.\r\n");
-    if (settingsButtonMode) {
+    if (run_.settingsButtonMode) {
         ::EnableWindow(::GetDlgItem(hwnd_, IDC_SETTINGS_BUTTON), FALSE);
         FetchInstallerConfiguration(true);
     }
-    progressMode = kProgressIdle;
-    const bool uninstall = Options().uninstallMode == 1;
+    run_.progressMode = kProgressIdle;
     ResetPages();
     HWND startButton = ::GetDlgItem(hwnd_, IDC_INSTALL_BUTTON);
-    if (uninstall) {
+    if (policy_.uninstalls) {
         ::EnableWindow(startButton, TRUE);
         ::SetFocus(startButton);
     } else {
@@ -165,8 +157,8 @@ void CMainDlg::OnSelfUpdateCheckDone() {
         ::SetFocus(::GetDlgItem(hwnd_, IDC_EULA_ACCEPT));
         ::EnableWindow(startButton, FALSE);
     }
-    if (startAfterSelfUpdate_) {
-        startAfterSelfUpdate_ = false;
+    if (selfUpdate_.startAfterCheck) {
+        selfUpdate_.startAfterCheck = false;
         ::PostMessageW(hwnd_, WM_COMMAND, IDC_INSTALL_BUTTON, 0);
     }
 }
@@ -174,9 +166,9 @@ void CMainDlg::OnSelfUpdateCheckDone() {
 void CMainDlg::OnSelfUpdateCheckFailed(int status) {
     LogDebug(L"Checking self update Failed.\r\n");
     SetProgress(0);
-    const bool armed = status < 400 && retryCount < DownloadRetrySettings().limit;
+    const bool armed = status < 400 && run_.retryCount < DownloadRetrySettings().limit;
     if (RetryPopup(LoadResourceText(IDS_NO_INTERNET_CONNECTION), kDialogCaption, armed, false) == 1) {
-        ++retryCount;
+        ++run_.retryCount;
         StartSelfUpdateCheck(true);
         LogDebug(L"Handling Checking self update Failed - User try again.\r\n");
         return;
@@ -189,9 +181,9 @@ void CMainDlg::OnSelfUpdateCheckFailed(int status) {
 void CMainDlg::OnSelfUpdateDownloadFailed(int status) {
     LogDebug(L"Download self Failed.\r\n");
     SetProgress(0);
-    const bool armed = status < 400 && retryCount < DownloadRetrySettings().limit;
+    const bool armed = status < 400 && run_.retryCount < DownloadRetrySettings().limit;
     if (RetryPopup(LoadResourceText(IDS_SELF_UPDATE_FAILED), kDialogCaption, armed, false) == 1) {
-        ++retryCount;
+        ++run_.retryCount;
         StartSelfUpdateDownload();
         LogDebug(L"Handling Download self update Failed - User try again.\r\n");
         return;

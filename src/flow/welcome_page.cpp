@@ -25,9 +25,11 @@
 #include "config/product_selection.h"
 #include "flow/disk_space.h"
 #include "flow/main_dlg.h"
+#include "flow/page_views.h"
 #include "ui/child_rect.h"
 #include "ui/main_window_look.h"
 #include "res/resource.h"
+#include "telemetry/usage_statistics.h"
 #include "ui/custom_main_button.h"
 #include "ui/install_settings_dlg.h"
 #include "ui/text_fit.h"
@@ -101,15 +103,14 @@ void CMainDlg::ResetPages() {
 
 void CMainDlg::ShowInstallWelcome(bool show) {
     if (!show) {
-        pages.ShowInstallWelcome(false);
+        view_.pages.ShowInstallWelcome(false);
         ToggleSettingsArea(false);
         return;
     }
-    pages.SetLeaveInstallWelcome([](void* self) { static_cast<CMainDlg*>(self)->ToggleSettingsArea(false); }, this);
-    pages.ShowInstallWelcome(true);
+    view_.pages.ShowInstallWelcome(true);
     const bool accepted = ::IsDlgButtonChecked(hwnd_, IDC_EULA_ACCEPT) == BST_CHECKED;
     ::EnableWindow(::GetDlgItem(hwnd_, IDC_INSTALL_BUTTON), accepted ? TRUE : FALSE);
-    if (settingsExpanded) {
+    if (view_.settings.expanded) {
         // Shown again (a language change): new texts, so a new layout.
         ShowSettingsControls(true);
         LayOutWelcome();
@@ -117,15 +118,21 @@ void CMainDlg::ShowInstallWelcome(bool show) {
     ToggleSettingsArea(true);
 }
 
-void CMainDlg::ShowUpdateWelcome(bool show) { pages.ShowUpdateWelcome(show); }
+void CMainDlg::OnPageChange(PageId from, PageId to) {
+    // The settings area belongs to the install welcome page: it closes when another page replaces it.
+    if (from == PageId::InstallWelcome && to != PageId::InstallWelcome) ToggleSettingsArea(false);
+    if (const char* view = PageViewName(to)) Statistics().PageView(view);
+}
+
+void CMainDlg::ShowUpdateWelcome(bool show) { view_.pages.ShowUpdateWelcome(show); }
 
 void CMainDlg::ShowUninstallWelcome(bool show) {
     if (!show) {
-        pages.ShowUninstallWelcome(false, std::wstring());
+        view_.pages.ShowUninstallWelcome(false, std::wstring());
         ToggleSettingsArea(false);
         return;
     }
-    pages.ShowUninstallWelcome(true, UninstallTitleName(Options().targetProduct));
+    view_.pages.ShowUninstallWelcome(true, UninstallTitleName(Options().targetProduct));
     // Nothing to accept before an uninstallation.
     ::EnableWindow(::GetDlgItem(hwnd_, IDC_INSTALL_BUTTON), TRUE);
 }
@@ -147,18 +154,18 @@ void CMainDlg::ShowSettingsControls(bool show) {
                    IDC_LEARN_MORE, IDC_FILE_ASSOCIATION}) {
         Show(hwnd_, id, show);
     }
-    Show(hwnd_, IDC_DESKTOP_SHORTCUTS, show && desktopShortcutsOffered_);
-    Show(hwnd_, IDC_SETTINGS_BUTTON, show && settingsButtonMode);
-    Show(hwnd_, IDC_SETTINGS_HINT, show && settingsButtonMode);
+    Show(hwnd_, IDC_DESKTOP_SHORTCUTS, show && view_.settings.desktopShortcutsOffered);
+    Show(hwnd_, IDC_SETTINGS_BUTTON, show && run_.settingsButtonMode);
+    Show(hwnd_, IDC_SETTINGS_HINT, show && run_.settingsButtonMode);
 }
 
 void CMainDlg::RefreshFreeSpace() {
     int64_t freeGiB = 0, totalGiB = 0;
-    DriveSpaceGiB(installFolder, freeGiB, totalGiB);
+    DriveSpaceGiB(run_.installFolder, freeGiB, totalGiB);
     std::wstring text = LoadResourceText(IDS_FREE_SPACE);
     ReplaceAll(text, L"[FREESPACE]", std::to_wstring(freeGiB));
     ReplaceAll(text, L"[TOTALSPACE]", std::to_wstring(totalGiB));
-    freeSpaceLow = freeGiB < kMinimumFreeGiB;
+    view_.settings.freeSpaceLow = freeGiB < kMinimumFreeGiB;
     ::SetDlgItemTextW(hwnd_, IDC_FREE_SPACE_TEXT, text.c_str());
     ::InvalidateRect(::GetDlgItem(hwnd_, IDC_FREE_SPACE_TEXT), nullptr, TRUE);
 }
@@ -170,20 +177,20 @@ void CMainDlg::ToggleSettingsArea(bool expand) {
             Show(hwnd_, id, false);
         }
     }
-    if (expand == settingsExpanded) {
+    if (expand == view_.settings.expanded) {
         ::SetDlgItemTextW(hwnd_, IDC_INSTALL_TO, TableText(IDS_INSTALL_TO).c_str());
         if (expand) {
             // Shown again (a language change): the area's texts in the new language, and the
             // Customize button stays where the open area keeps it, hidden.
             Show(hwnd_, IDC_CUSTOMIZE_BUTTON, false);
-            if (settingsButtonMode) {
+            if (run_.settingsButtonMode) {
                 ::SetDlgItemTextW(hwnd_, IDC_SETTINGS_BUTTON, LoadResourceText(IDS_INSTALLATION_SETTINGS).c_str());
                 ::SetDlgItemTextW(hwnd_, IDC_SETTINGS_HINT, TableText(IDS_INSTALLATION_SETTINGS_HINT).c_str());
                 LayOutWelcome();  // the widths follow the new texts
             }
         }
         Show(hwnd_, IDC_FREE_SPACE_TEXT, false);
-        if (expand && IsFolderWritable(installFolder)) {
+        if (expand && IsFolderWritable(run_.installFolder)) {
             RefreshFreeSpace();
             Show(hwnd_, IDC_FREE_SPACE_TEXT, true);
         }
@@ -203,35 +210,35 @@ void CMainDlg::ToggleSettingsArea(bool expand) {
 
     if (expand) {
         const int row = static_cast<int>(1.1 * Height(ChildRect(hwnd_, IDC_EULA_ACCEPT)));
-        const int added = (desktopShortcutsOffered_ ? row : 0) + (settingsButtonMode ? 6 * row : 4 * row);
+        const int added = (view_.settings.desktopShortcutsOffered ? row : 0) + (run_.settingsButtonMode ? 6 * row : 4 * row);
         ::SetWindowPos(hwnd_, nullptr, 0, 0, Width(window), Height(window) + added,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        settingsAddedHeight_ = added;
-        shortScreenHeight_ = 0;
+        view_.settings.addedHeight = added;
+        view_.settings.shortScreenHeight = 0;
         placeCustomize(client.bottom + added);
         LayOutWelcome();
         ::SetDlgItemTextW(hwnd_, IDC_INSTALL_TO, TableText(IDS_INSTALL_TO).c_str());
         ::SetDlgItemTextW(hwnd_, IDC_BROWSE_FOLDER, L"...");
-        ::SetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, installFolder.c_str());
-        if (settingsButtonMode) {
+        ::SetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, run_.installFolder.c_str());
+        if (run_.settingsButtonMode) {
             ::SetDlgItemTextW(hwnd_, IDC_SETTINGS_BUTTON, LoadResourceText(IDS_INSTALLATION_SETTINGS).c_str());
             ::SetDlgItemTextW(hwnd_, IDC_SETTINGS_HINT, TableText(IDS_INSTALLATION_SETTINGS_HINT).c_str());
         }
         RefreshFreeSpace();
         ShowSettingsControls(true);
         LayOutWelcome();  // the texts are set: the widths follow them
-        settingsExpanded = true;
-        controls.customize.SetExpanded(true);
+        view_.settings.expanded = true;
+        view_.controls.customize.SetExpanded(true);
     } else {
-        const int removed = settingsAddedHeight_ - shortScreenHeight_;
+        const int removed = view_.settings.addedHeight - view_.settings.shortScreenHeight;
         ::SetWindowPos(hwnd_, nullptr, 0, 0, Width(window), Height(window) - removed,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         placeCustomize(client.bottom - removed);
         ShowSettingsControls(false);
         Show(hwnd_, IDC_SETTINGS_BUTTON, false);
-        settingsExpanded = false;
-        settingsAddedHeight_ = 0;
-        controls.customize.SetExpanded(false);
+        view_.settings.expanded = false;
+        view_.settings.addedHeight = 0;
+        view_.controls.customize.SetExpanded(false);
     }
     ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
@@ -254,11 +261,11 @@ void CMainDlg::LayOutWelcome() {
         ::OffsetRect(&button, 0, -up);
         ::OffsetRect(&accept, 0, -2 * up);
         Place(hwnd_, IDC_INSTALL_BUTTON, button.left, button.top, Width(button), Height(button));
-        shortScreenHeight_ += 2 * up;
+        view_.settings.shortScreenHeight += 2 * up;
         ::GetClientRect(hwnd_, &client);
     }
     // The licence box is as wide as its caption, so that its frame hugs the caption.
-    Place(hwnd_, IDC_EULA_ACCEPT, accept.left, accept.top, controls.eulaAccept.TotalWidth() + 6, Height(accept));
+    Place(hwnd_, IDC_EULA_ACCEPT, accept.left, accept.top, view_.controls.eulaAccept.TotalWidth() + 6, Height(accept));
 
     // The folder row: "Install to:", the folder, "..." and the free-space line.
     const int row = client.right / 35;
@@ -285,7 +292,7 @@ void CMainDlg::LayOutWelcome() {
 
     // A suite's hint and "Installation Settings" below the folder row.
     int below = folderRowBottom + 5;
-    if (settingsButtonMode) {
+    if (run_.settingsButtonMode) {
         Place(hwnd_, IDC_SETTINGS_HINT, left, below, TextWidth(::GetDlgItem(hwnd_, IDC_SETTINGS_HINT)) + 8, boxHeight);
         below += boxHeight + 5;
         Place(hwnd_, IDC_SETTINGS_BUTTON, left, below,
@@ -293,17 +300,17 @@ void CMainDlg::LayOutWelcome() {
     }
 
     // The check boxes, one row each; "Learn more..." beside the statistics opt-in.
-    int y = accept.top + (settingsButtonMode ? 4 * boxHeight + 15 + 5 : static_cast<int>(2.1 * boxHeight) + 5);
-    y = std::max(y, (settingsButtonMode ? below + boxHeight + 4 : folderRowBottom) + 5);
-    Place(hwnd_, IDC_FILE_ASSOCIATION, left, y, controls.fileAssociation.TotalWidth() + 8, boxHeight);
+    int y = accept.top + (run_.settingsButtonMode ? 4 * boxHeight + 15 + 5 : static_cast<int>(2.1 * boxHeight) + 5);
+    y = std::max(y, (run_.settingsButtonMode ? below + boxHeight + 4 : folderRowBottom) + 5);
+    Place(hwnd_, IDC_FILE_ASSOCIATION, left, y, view_.controls.fileAssociation.TotalWidth() + 8, boxHeight);
     y += boxHeight;
-    if (desktopShortcutsOffered_) {
-        Place(hwnd_, IDC_DESKTOP_SHORTCUTS, left, y, controls.desktopShortcuts.TotalWidth() + 8, boxHeight);
+    if (view_.settings.desktopShortcutsOffered) {
+        Place(hwnd_, IDC_DESKTOP_SHORTCUTS, left, y, view_.controls.desktopShortcuts.TotalWidth() + 8, boxHeight);
         y += boxHeight;
     }
-    const int optInWidth = controls.statisticsOptIn.TotalWidth() + 8;
+    const int optInWidth = view_.controls.statisticsOptIn.TotalWidth() + 8;
     Place(hwnd_, IDC_STATISTICS_OPT_IN, left, y, optInWidth, boxHeight);
-    Place(hwnd_, IDC_LEARN_MORE, left + optInWidth + 1, y, controls.learnMore.TextWidth() + 12, boxHeight);
+    Place(hwnd_, IDC_LEARN_MORE, left + optInWidth + 1, y, view_.controls.learnMore.TextWidth() + 12, boxHeight);
 
     // The language choice sits right above the licence view, at the window's right edge.
     RECT combo = ChildRect(hwnd_, IDC_LANGUAGE_COMBO);
@@ -321,7 +328,7 @@ void CMainDlg::OnBrowseFolder() {
     browse.lpszTitle = L"";
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
     browse.lpfn = BrowseCallback;
-    browse.lParam = reinterpret_cast<LPARAM>(installFolder.c_str());
+    browse.lParam = reinterpret_cast<LPARAM>(run_.installFolder.c_str());
     PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&browse);
     if (chosen == nullptr) return;  // cancelled
     wchar_t path[MAX_PATH] = {};
@@ -336,26 +343,26 @@ bool CMainDlg::ApplyChosenFolder(const std::wstring& folder) {
         ::MessageBoxW(hwnd_, LoadResourceText(IDS_NO_FOLDER_PERMISSION).c_str(), kMessageCaption, MB_OK);
         return false;
     }
-    installFolder = folder;
+    run_.installFolder = folder;
     LogInfo(L"Install folder chosen: %s", folder.c_str());
     Show(hwnd_, IDC_INSTALL_FOLDER, false);
-    ::SetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, installFolder.c_str());
+    ::SetDlgItemTextW(hwnd_, IDC_INSTALL_FOLDER, run_.installFolder.c_str());
     Show(hwnd_, IDC_INSTALL_FOLDER, true);
     RefreshFreeSpace();
     Show(hwnd_, IDC_FREE_SPACE_TEXT, true);
-    settingsExpanded = true;
+    view_.settings.expanded = true;
     return true;
 }
 
 // ---- the installation settings of a suite ------------------------------------------------------
 
 void CMainDlg::OnInstallationSettings() {
-    if (iniPath.empty() || !FileExists(iniPath)) return;  // no configuration read yet
+    if (run_.iniPath.empty() || !FileExists(run_.iniPath)) return;  // no configuration read yet
     ProductSelection& selection = Selection();
     selection.ignoreSelection = true;
     SetupValues setup;
-    std::wstring folder = installFolder;
-    selection.products = BuildActionsFromIni(iniPath, SystemPlanContext(localConfigFolder, workFolder), setup, folder);
+    std::wstring folder = run_.installFolder;
+    selection.products = BuildActionsFromIni(run_.iniPath, RunPlanContext(run_.localConfigFolder), setup, folder);
     selection.ignoreSelection = false;
     selection.offeredNames = OfferedProductNames(selection.products);
 
@@ -370,11 +377,11 @@ void CMainDlg::OnInstallationSettings() {
 // ---- painting ----------------------------------------------------------------------------------
 
 void CMainDlg::PaintBackground(HDC dc) {
-    if (!pageBrush_) pageBrush_.reset(::CreateSolidBrush(kPageBackground));
+    if (!view_.settings.pageBrush) view_.settings.pageBrush.reset(::CreateSolidBrush(kPageBackground));
     RECT client = {};
     ::GetClientRect(hwnd_, &client);
-    ::FillRect(dc, &client, static_cast<HBRUSH>(pageBrush_.get()));
-    if (pages.state().page != PageId::InstallWelcome) return;
+    ::FillRect(dc, &client, static_cast<HBRUSH>(view_.settings.pageBrush.get()));
+    if (view_.pages.state().page != PageId::InstallWelcome) return;
 
     const RECT view = ChildRect(hwnd_, IDC_EULA_FRAME);
     UniqueGdiObject separator(::CreatePen(PS_SOLID, 1, kSeparator));
@@ -388,7 +395,7 @@ void CMainDlg::PaintBackground(HDC dc) {
     ::LineTo(dc, client.right, view.bottom + 1);
 
     HWND browse = ::GetDlgItem(hwnd_, IDC_BROWSE_FOLDER);
-    if (settingsExpanded && ::IsWindowVisible(browse)) {
+    if (view_.settings.expanded && ::IsWindowVisible(browse)) {
         UniqueGdiObject frame(::CreatePen(PS_SOLID, 1, kFieldFrame));
         ::SelectObject(dc, frame.get());
         ::SelectObject(dc, ::GetStockObject(WHITE_BRUSH));
@@ -401,7 +408,7 @@ void CMainDlg::PaintBackground(HDC dc) {
 
 HBRUSH CMainDlg::ColourStatic(HDC dc, HWND control) {
     const int id = ::GetDlgCtrlID(control);
-    const StaticColours colours = StaticColoursFor(id, freeSpaceLow);
+    const StaticColours colours = StaticColoursFor(id, view_.settings.freeSpaceLow);
     if (colours.paint == StaticPaint::Default) return nullptr;
     ::SetTextColor(dc, colours.text);
     if (colours.paint == StaticPaint::Slide) {
@@ -410,11 +417,11 @@ HBRUSH CMainDlg::ColourStatic(HDC dc, HWND control) {
     }
     // Solid brushes of the page (and the white folder field) rather than hollow ones: a static
     // whose text changes is then drawn afresh instead of over its old text.
-    if (!pageBrush_) pageBrush_.reset(::CreateSolidBrush(kPageBackground));
-    if (!fieldBrush_) fieldBrush_.reset(::CreateSolidBrush(kFieldBackground));
+    if (!view_.settings.pageBrush) view_.settings.pageBrush.reset(::CreateSolidBrush(kPageBackground));
+    if (!view_.settings.fieldBrush) view_.settings.fieldBrush.reset(::CreateSolidBrush(kFieldBackground));
     const bool field = id == IDC_INSTALL_FOLDER;
     ::SetBkColor(dc, field ? kFieldBackground : kPageBackground);
-    return static_cast<HBRUSH>(field ? fieldBrush_.get() : pageBrush_.get());
+    return static_cast<HBRUSH>(field ? view_.settings.fieldBrush.get() : view_.settings.pageBrush.get());
 }
 
 }  // namespace orva

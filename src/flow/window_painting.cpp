@@ -9,15 +9,15 @@ namespace orva {
 
 void CMainDlg::OnPaint() {
     // The page's controls stand where its layout puts them before anything is drawn.
-    pages.ApplyLayout();
+    view_.pages.ApplyLayout();
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(hwnd_, &paint);
     RECT client = {};
     ::GetClientRect(hwnd_, &client);
     const bool uninstall = policy_.uninstalls;
-    const bool completed = pages.state().page == PageId::Completed;
+    const bool completed = view_.pages.state().page == PageId::Completed;
     PaintBackground(dc);
-    PaintHeaderAndMark(dc, client, HeaderImageFor(uninstall, progressMode, completed), completed && !uninstall);
+    PaintHeaderAndMark(dc, client, HeaderImageFor(uninstall, run_.progressMode, completed), completed && !uninstall);
     ::EndPaint(hwnd_, &paint);
 }
 

@@ -79,9 +79,11 @@ HANDLE StartThread(unsigned(__stdcall* proc)(void*), void* argument) {
 
 }  // namespace
 
-FCHttpRequest::FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& requestHeader)
+FCHttpRequest::FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& requestHeader,
+                             TransferClient& transferClient)
     : id(requestId),
       eventWindow(eventWnd),
+      client(transferClient),
       header(requestHeader),
       startTick(::GetTickCount()),
       limits_(CurrentTransferLimits()),
@@ -342,12 +344,13 @@ void FCHttpRequest::RunTransfer() {
 
 void FCHttpRequest::RunFallback() {
     LogDebug(L"Use curl retry! status error:%d", response.statusCode);
-    header.target.mode = kModeFallbackDone;
+    usedFallback_ = true;
     CloseFile();  // the fallback creates the file afresh by its path
     ReadIeProxyForCurl();
     const HWND window = eventWindow;
-    CurlProgressSink sink = [window](int value) {
-        ::PostMessageW(window, kFallbackProgressMessage, static_cast<WPARAM>(value), 0);
+    const int requestId = id;
+    CurlProgressSink sink = [window, requestId](int value) {
+        ::PostMessageW(window, kFallbackProgressMessage, static_cast<WPARAM>(value), static_cast<LPARAM>(requestId));
     };
     response.statusCode = CurlDownload(header.url, header.target.path, sink, &aborted_);
     LogDebug(L"Curl retry result:%d", response.statusCode);

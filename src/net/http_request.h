@@ -13,6 +13,7 @@
 #include "base/unique_handle.h"
 #include "net/receive_buffer.h"
 #include "net/request_header.h"
+#include "net/transfer_client.h"
 #include "net/transfer_watch.h"
 
 namespace orva {
@@ -22,7 +23,7 @@ inline constexpr UINT kTransferEventMessage = 0x8030;
 inline constexpr LPARAM kEventConnected = 0;
 inline constexpr LPARAM kEventHeaders = 1;
 inline constexpr LPARAM kEventFinished = 2;
-// Progress of a fallback transfer (wParam: percent / 2).
+// Progress of a fallback transfer (wParam: percent / 2, lParam: request id).
 inline constexpr UINT kFallbackProgressMessage = 0x8031;
 
 // Bytes read per InternetReadFile call.
@@ -34,7 +35,7 @@ class FCHttpRequest {
 public:
     // Copies the header, splits its URL, opens the WinINet session and starts the connect
     // thread. Runs on the owner's thread (inside AddRequest).
-    FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& requestHeader);
+    FCHttpRequest(int requestId, HWND eventWnd, const RequestHeader& requestHeader, TransferClient& client);
     virtual ~FCHttpRequest();
     FCHttpRequest(const FCHttpRequest&) = delete;
     FCHttpRequest& operator=(const FCHttpRequest&) = delete;
@@ -55,6 +56,9 @@ public:
     // True when writing the reply to the target file failed or the file was closed under it:
     // the file is then short of what was received.
     bool WriteFailed() const { return writeFailed_.load(); }
+    // True once the fallback took over: it writes the target file by its path, and its result
+    // is in `response.statusCode`.
+    bool UsedFallback() const { return usedFallback_.load(); }
 
     // Owner-thread steps, called by the manager.
     void OnConnected();       // event 0: open the request, start the transfer thread
@@ -70,6 +74,7 @@ public:
 
     const int id;
     const HWND eventWindow;
+    TransferClient& client;
     RequestHeader header;
     const DWORD startTick;
     int scheme = 0;  // INTERNET_SCHEME_*, 4 = https
@@ -133,6 +138,7 @@ private:
     // Held while the file is written or closed.
     inner::FCAutoCSec fileLock_;
     std::atomic<bool> writeFailed_{false};
+    std::atomic<bool> usedFallback_{false};
 };
 
 }  // namespace orva

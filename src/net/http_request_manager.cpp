@@ -60,10 +60,10 @@ FCHttpRequestManager::~FCHttpRequestManager() {
     finished_.clear();
 }
 
-int FCHttpRequestManager::AddRequest(const RequestHeader& header) {
+int FCHttpRequestManager::AddRequest(const RequestHeader& header, TransferClient& client) {
     ::SetTimer(window_, kCleanupTimerId, kCleanupIntervalMs, nullptr);
     const int id = nextId_++;
-    running_.push_back(std::make_unique<FCHttpRequest>(id, window_, header));
+    running_.push_back(std::make_unique<FCHttpRequest>(id, window_, header, client));
     return id;
 }
 
@@ -83,10 +83,22 @@ void FCHttpRequestManager::DeleteRequest(int id) {
     finished_.push_back(std::move(request));
 }
 
-void FCHttpRequestManager::OnResponseHeaders(FCHttpRequest&) {}
-void FCHttpRequestManager::OnRequestFinished(FCHttpRequest&) {}
-void FCHttpRequestManager::OnRequestTimeout(FCHttpRequest&) {}
-void FCHttpRequestManager::OnFallbackProgress(int) {}
+void FCHttpRequestManager::Finish(FCHttpRequest& request) {
+    TransferFacts facts;
+    facts.status = request.response.statusCode;
+    facts.contentLength = request.response.contentLength;
+    facts.received = request.received;
+    facts.readOk = request.readOk;
+    facts.writeFailed = request.WriteFailed();
+    facts.usedFallback = request.UsedFallback();
+    const int id = request.id;
+    request.client.OnTransferFinished(request, JudgeTransfer(facts));
+    DeleteRequest(id);
+}
+
+void FCHttpRequestManager::OnFallbackProgress(int id, int value) {
+    if (FCHttpRequest* request = FindRequest(id)) request->client.OnFallbackProgress(*request, value);
+}
 
 void FCHttpRequestManager::OnTransferEvent(int id, LPARAM event) {
     FCHttpRequest* request = FindRequest(id);
@@ -97,11 +109,10 @@ void FCHttpRequestManager::OnTransferEvent(int id, LPARAM event) {
             break;
         case kEventHeaders:
             request->QueryResponseInfo();
-            OnResponseHeaders(*request);
+            request->client.OnTransferHeaders(*request);
             break;
         case kEventFinished:
-            OnRequestFinished(*request);
-            DeleteRequest(id);
+            Finish(*request);
             break;
         default:
             break;
@@ -118,7 +129,7 @@ void FCHttpRequestManager::OnTimer(UINT_PTR timerId) {
     const int id = static_cast<int>(timerId);
     FCHttpRequest* request = FindRequest(id);
     if (request == nullptr) return;
-    OnRequestTimeout(*request);
+    request->client.OnTransferTimeout(*request);
     DeleteRequest(id);
 }
 
@@ -131,9 +142,7 @@ void FCHttpRequestManager::CheckTransferBounds() {
     // A stopped transfer ends as one whose read broke off: the owner hears of it once, now.
     for (int id : stopped) {
         FCHttpRequest* request = FindRequest(id);
-        if (request == nullptr) continue;
-        OnRequestFinished(*request);
-        DeleteRequest(id);
+        if (request != nullptr) Finish(*request);
     }
 }
 
@@ -158,7 +167,7 @@ LRESULT CALLBACK FCHttpRequestManager::WindowProc(HWND window, UINT message, WPA
                 manager->OnTransferEvent(static_cast<int>(wParam), lParam);
                 return 0;
             case kFallbackProgressMessage:
-                manager->OnFallbackProgress(static_cast<int>(wParam));
+                manager->OnFallbackProgress(static_cast<int>(lParam), static_cast<int>(wParam));
                 return 0;
             default:
                 break;

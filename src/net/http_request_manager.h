@@ -1,11 +1,10 @@
 // The asynchronous HTTP transfer engine. A manager owns any number of concurrent transfers,
 // runs their blocking WinINet calls on worker threads and reports back on the thread that
-// created it, through a hidden message-only window. An owner derives from it and overrides the
-// callbacks, which always run on the owner's thread:
+// created it, through a hidden message-only window. Each request names the TransferClient that
+// hears of it (transfer_client.h); its callbacks always run on the owner's thread:
 //
-//   class Downloader : public FCHttpRequestManager {
-//       void OnRequestFinished(FCHttpRequest& request) override { ... }
-//   };
+//   FCHttpRequestManager engine;                    // a member of the owner
+//   const int id = engine.AddRequest(header, *this);  // *this: a TransferClient
 //
 // The owner's thread must pump messages for the callbacks to arrive.
 #pragma once
@@ -17,6 +16,7 @@
 
 #include "net/http_request.h"
 #include "net/request_header.h"
+#include "net/transfer_client.h"
 
 namespace orva {
 
@@ -31,12 +31,12 @@ public:
     FCHttpRequestManager();
     // Aborts every transfer, waits at most shutdownWaitMs for their threads together and
     // terminates the threads that still run after that.
-    virtual ~FCHttpRequestManager();
+    ~FCHttpRequestManager();
     FCHttpRequestManager(const FCHttpRequestManager&) = delete;
     FCHttpRequestManager& operator=(const FCHttpRequestManager&) = delete;
 
-    // Starts a transfer and returns its id.
-    int AddRequest(const RequestHeader& header);
+    // Starts a transfer that `client` hears of, and returns its id. The client outlives it.
+    int AddRequest(const RequestHeader& header, TransferClient& client);
     // The running transfer with that id, or null.
     FCHttpRequest* FindRequest(int id) const;
     // Aborts the running transfer with that id; it gets no further callback. Unknown ids are
@@ -47,22 +47,16 @@ public:
     size_t runningCount() const { return running_.size(); }
     size_t finishedCount() const { return finished_.size(); }
 
-protected:
-    // The response headers are in and `request.response` is filled.
-    virtual void OnResponseHeaders(FCHttpRequest& request);
-    // The transfer thread has ended: success, error, or the fallback done (target mode 5); or the
-    // transfer broke a time bound and was stopped (its read incomplete, no fallback).
-    virtual void OnRequestFinished(FCHttpRequest& request);
-    // The request's timeout passed; it is deleted right after this call.
-    virtual void OnRequestTimeout(FCHttpRequest& request);
-    // Progress of a fallback transfer: its percent divided by 2.
-    virtual void OnFallbackProgress(int value);
-
+    // How long the destruction waits for the transfers' threads before it terminates them.
     DWORD shutdownWaitMs = 3000;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnTransferEvent(int id, LPARAM event);
+    void OnFallbackProgress(int id, int value);
+    // The client hears that the transfer ended (success, error, the fallback done, or a broken
+    // time bound), and the transfer is removed.
+    void Finish(FCHttpRequest& request);
     void OnTimer(UINT_PTR timerId);
     // Stops the running transfers that broke a time bound (every cleanup tick).
     void CheckTransferBounds();

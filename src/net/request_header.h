@@ -3,33 +3,12 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace orva {
-
-// Kinds of transfer a caller tags its target with.
-enum DownloadMode : int {
-    kModeConfiguration = 1,
-    kModePackage = 2,
-    kModeReportPost = 4,
-    kModeFallbackDone = 5,  // set by the engine when its fallback wrote the file itself
-    kModeSelfUpdate = 6,
-};
-
-// An int that one thread writes while another reads it; a copy takes the value it has then.
-struct SharedInt : std::atomic<int> {
-    using std::atomic<int>::operator=;
-    SharedInt(int value = 0) : std::atomic<int>(value) {}
-    SharedInt(const SharedInt& other) : std::atomic<int>(other.load()) {}
-    SharedInt& operator=(const SharedInt& other) {
-        store(other.load());
-        return *this;
-    }
-};
 
 // Sees every byte the engine writes to a target file, in order, on a thread of its own beside the
 // writer's, while the same bytes are written. An owner hashes a download with it while it
@@ -44,15 +23,10 @@ public:
     virtual void Restart() = 0;
 };
 
-// The owner's description of what to do with the result. The engine itself reads only `path`,
-// `fileHandle`, `mode` and `sink`; the rest is for the owner's callbacks.
+// Where a reply goes: a file (written from resumeOffset on) and a sink that sees its bytes. A
+// request without a path collects its reply for the owner (FCHttpRequest::TakeReceivedData).
 struct DownloadTarget {
-    // A DownloadMode; the transfer thread sets kModeFallbackDone while the owner's timer reads it.
-    SharedInt mode = 0;
     std::wstring path;
-    UINT doneMessage = static_cast<UINT>(-1);
-    UINT failMessage = static_cast<UINT>(-1);
-    int notify = 0;
     uint64_t resumeOffset = 0;
     // Open handle of `path`, created by the owner and handed over with the request: the
     // transfer takes it when it is made (FCHttpRequest::File) and is its only owner from then on;

@@ -15,15 +15,6 @@ constexpr char kTicketBoundary[] = "------WebKitFormBoundaryTzEt4MkeuAmQznx1";
 // The ticket service's path below its origin.
 constexpr wchar_t kTicketPath[] = L"/api/v2/tickets";
 
-// The whole text is one address: a local part of letters, digits, "-", "_" and ".", the at sign,
-// a lower-case label of letters and digits, "." and a two- or three-letter lower-case ending,
-// optionally followed by "." and two lower-case letters.
-bool IsValidReportEmail(const std::wstring& email);
-
-// The form may be sent: every field filled and the e-mail valid.
-bool ReportFormComplete(const std::wstring& name, const std::wstring& email, const std::wstring& subject,
-                        const std::wstring& message);
-
 // The message as the ticket's description: "&", "<", ">", '"' and "'" escaped as HTML
 // entities first, then every "\r\n" turned into "<br/>" and every space into "&nbsp;".
 std::wstring ReportMessageMarkup(const std::wstring& message);

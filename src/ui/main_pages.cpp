@@ -4,7 +4,6 @@
 
 #include "res/resource.h"
 #include "base/ui_strings.h"
-#include "telemetry/usage_statistics.h"
 #include "ui/child_rect.h"
 #include "ui/main_page_layouts.h"
 #include "ui/main_window_controls.h"
@@ -37,9 +36,10 @@ RECT Offset(RECT rect, int dx, int dy) {
 
 }  // namespace
 
-void MainPages::Attach(HWND window, MainWindowControls* controls) {
+void MainPages::Attach(HWND window, MainWindowControls* controls, PageListener* listener) {
     window_ = window;
     controls_ = controls;
+    listener_ = listener;
     const RECT countdown = ChildRect(IDC_COUNTDOWN_TEXT);
     countdownHeight_ = countdown.bottom - countdown.top;
     installButtonHome_ = ChildRect(IDC_INSTALL_BUTTON);
@@ -85,9 +85,7 @@ void MainPages::FitMainButton() {
 }
 
 void MainPages::EnterPage(PageState next) {
-    if (state_.page == PageId::InstallWelcome && next.page != PageId::InstallWelcome && leaveInstallWelcome_ != nullptr) {
-        leaveInstallWelcome_(leaveContext_);
-    }
+    if (listener_ != nullptr) listener_->OnPageChange(state_.page, next.page);
     state_ = next;
 }
 
@@ -131,7 +129,6 @@ void MainPages::ShowInstallWelcome(bool show) {
         return;
     }
     EnterPage({PageId::InstallWelcome, LayoutState::Welcome});
-    Statistics().PageView("newInstall");
     ShowLanguageChoice(true);
     ShowOnly({IDC_CUSTOMIZE_BUTTON, IDC_EULA_ACCEPT, IDC_INSTALL_BUTTON, IDC_EULA_VIEW});
     ::SetWindowPos(::GetDlgItem(window_, IDC_INSTALL_BUTTON), nullptr, installButtonHome_.left, installButtonHome_.top,
@@ -156,7 +153,6 @@ void MainPages::ShowUpdateWelcome(bool show) {
         return;
     }
     EnterPage({PageId::UpdateWelcome, LayoutState::Welcome});
-    Statistics().PageView("updateInstall");
     ShowLanguageChoice(true);
     ShowOnly({IDC_INSTALL_BUTTON});
     ::SetWindowPos(::GetDlgItem(window_, IDC_INSTALL_BUTTON), nullptr, installButtonHome_.left, installButtonHome_.top,
@@ -173,7 +169,6 @@ void MainPages::ShowUninstallWelcome(bool show, const std::wstring& productName)
         return;
     }
     EnterPage({PageId::UninstallWelcome, LayoutState::Welcome});
-    Statistics().PageView("newInstall");
     ShowLanguageChoice(true);
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
     RECT client = {};
@@ -197,7 +192,6 @@ void MainPages::ShowUninstallWelcome(bool show, const std::wstring& productName)
 void MainPages::ShowProgress(const PageTexts& texts, const std::wstring& step) {
     ShowLanguageChoice(false);
     EnterPage({PageId::Progress, LayoutState::Progress});
-    Statistics().PageView("installProgress");
     AlignTexts(false);
     // The texts first, so that the page never shows the texts of the page before.
     SetText(IDC_PAGE_TITLE, texts.title);
@@ -210,7 +204,6 @@ void MainPages::ShowProgress(const PageTexts& texts, const std::wstring& step) {
 void MainPages::ShowCompleted(const PageTexts& texts) {
     ShowLanguageChoice(false);
     EnterPage({PageId::Completed, LayoutState::Completed});
-    Statistics().PageView("installCompleted");
     AlignTexts(true);
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
     SetText(IDC_PAGE_TITLE, texts.title);
@@ -264,7 +257,6 @@ void MainPages::ShowReportResult(const PageTexts& texts) {
 void MainPages::ShowUpdated(const PageTexts& texts) {
     ShowLanguageChoice(false);
     EnterPage({PageId::Updated, LayoutState::Updated});
-    Statistics().PageView("updateInstall");
     AlignTexts(true);
     ShowOnly({IDC_MAIN_TEXT, IDC_FINISH_BUTTON});
     SetText(IDC_MAIN_TEXT, texts.text);

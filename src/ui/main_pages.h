@@ -41,6 +41,16 @@ struct PageState {
     LayoutState layout = LayoutState::Welcome;
 };
 
+// Hears of each page the window enters (also when the same page is shown again, and PageId::None
+// when a welcome page is hidden), before the page's controls change.
+class PageListener {
+public:
+    virtual void OnPageChange(PageId from, PageId to) = 0;
+
+protected:
+    ~PageListener() = default;
+};
+
 // What a page shows; empty texts leave the control as it is.
 struct PageTexts {
     std::wstring title;
@@ -52,7 +62,7 @@ class MainPages {
 public:
     // Remembers the main button's place of the template, which the uninstall welcome page moves.
     // The controls are those of the same window; without them the pages only show and hide.
-    void Attach(HWND window, MainWindowControls* controls = nullptr);
+    void Attach(HWND window, MainWindowControls* controls = nullptr, PageListener* listener = nullptr);
     const PageState& state() const { return state_; }
 
     // The welcome pages. With show false a page hides what it showed and the page id becomes 0.
@@ -62,21 +72,16 @@ public:
     void ShowUpdateWelcome(bool show);
     // productName replaces "[PRODUCTNAME]" of the title.
     void ShowUninstallWelcome(bool show, const std::wstring& productName);
-    // Called when a page replaces the install welcome page (the window collapses its settings).
-    void SetLeaveInstallWelcome(void (*leave)(void* context), void* context) {
-        leaveInstallWelcome_ = leave;
-        leaveContext_ = context;
-    }
-    // Page view "installProgress"; the title, the main text and the step line as given (an
+    // The title, the main text and the step line as given (an
     // empty text leaves its control as it is), the progress bar and the percentage.
     void ShowProgress(const PageTexts& texts = PageTexts(), const std::wstring& step = std::wstring());
-    // Page view "installCompleted"; the title and text centred under the success mark.
+    // The title and text centred under the success mark.
     void ShowCompleted(const PageTexts& texts);
     // The completed page's link 1085 with its label and target, shown under the button.
     void ShowBenchmarkLink(const std::wstring& label, const std::wstring& target);
     void ShowError(const PageTexts& texts);
     void ShowReportResult(const PageTexts& texts);
-    // Page view "updateInstall"; the completion button and the text.
+    // The completion button and the text.
     void ShowUpdated(const PageTexts& texts);
     void ShowUpToDate(const PageTexts& texts);
     // The whole text of 1022 is the link to the target.
@@ -147,8 +152,7 @@ private:
     SIZE finishButtonHome_ = {};
     int titleHeight_ = 0;
     int mainTextHeight_ = 0;
-    void (*leaveInstallWelcome_)(void* context) = nullptr;
-    void* leaveContext_ = nullptr;
+    PageListener* listener_ = nullptr;
     bool languageChoice_ = false;
     bool characterLineBreaks_ = false;
 };

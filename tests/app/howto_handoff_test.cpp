@@ -57,7 +57,7 @@ TEST(HowToHandOver, ParsesOnlyTaggedObjects) {
 
 TEST(HowToHandOver, InteractiveInstallTakesItOnceFromTheRealClipboard) {
     PutOnClipboard(kHandOver);
-    Options() = InstallerOptions();
+    MutableOptions() = InstallerOptions();
     ParseCommandLineText(L"C:\\OrvaInstaller.exe");
     EXPECT_EQ(Options().howToAppName, L"Orva Vid\u00e9o");
     EXPECT_EQ(Options().howToUsecaseId, L"uc-42");
@@ -69,7 +69,7 @@ TEST(HowToHandOver, ClipboardIsNeverReadInSilentOrUninstallRuns) {
     for (const wchar_t* commandLine : {L"C:\\OrvaInstaller.exe /silent", L"C:\\OrvaInstaller.exe /uninstall X",
                                        L"C:\\OrvaInstaller.exe /daemon 5"}) {
         PutOnClipboard(kHandOver);
-        Options() = InstallerOptions();
+        MutableOptions() = InstallerOptions();
         ParseCommandLineText(commandLine);
         EXPECT_EQ(Options().howToAppName, L"");
         EXPECT_EQ(ClipboardText(), kHandOver) << commandLine;
@@ -79,7 +79,7 @@ TEST(HowToHandOver, ClipboardIsNeverReadInSilentOrUninstallRuns) {
 TEST(HowToHandOver, WrongTagLeavesTheClipboardAlone) {
     const std::wstring foreign = L"{\"howtoTag\":\"7a3eb4a6-2595-24e5-efe1-37fd57459882\",\"appName\":\"x\"}";
     PutOnClipboard(foreign);
-    Options() = InstallerOptions();
+    MutableOptions() = InstallerOptions();
     ParseCommandLineText(L"C:\\OrvaInstaller.exe");
     EXPECT_EQ(Options().howToAppName, L"");
     EXPECT_EQ(ClipboardText(), foreign);

@@ -99,13 +99,13 @@ TEST_F(LogFolder, LongMessageIsWrittenWhole) {
 }
 
 TEST_F(LogFolder, HowToLineFollowsTheCommandLine) {
-    Options() = InstallerOptions();
-    Options().howToAppName = L"Orva Video";
-    Options().howToUsecaseId = L"7";
+    MutableOptions() = InstallerOptions();
+    MutableOptions().howToAppName = L"Orva Video";
+    MutableOptions().howToUsecaseId = L"7";
     InstallerLog log;
     log.Open(folder_, Time(2026, 1, 2, 13, 0));
     log.Close();
-    Options() = InstallerOptions();
+    MutableOptions() = InstallerOptions();
     const std::wstring text = test::ReadUtf16File(log.path());
     EXPECT_NE(text.find(L"Info Get Start Info from how to web, appName: Orva Video, usecaseId: 7, startApp: .\n"),
               std::wstring::npos)

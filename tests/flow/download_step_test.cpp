@@ -51,10 +51,10 @@ class DownloadStep : public ::testing::Test {
 protected:
     void SetUp() override {
         ORVA_REQUIRE_TEST_SERVICE();
-        Options() = InstallerOptions();
-        Options().silent = 1;
-        Options().selfUpdate = 0;
-        Options().installerId = kInstallerId;
+        MutableOptions() = InstallerOptions();
+        MutableOptions().silent = 1;
+        MutableOptions().selfUpdate = 0;
+        MutableOptions().installerId = kInstallerId;
         test::ClearWorkFolder(kInstallerId);
         prefix_ = service().FreshPrefix();
         Module().Init();
@@ -65,7 +65,7 @@ protected:
         Pump([] { return false; }, 200);
         dialog_.reset();
         Module().RemoveMessageLoop();
-        Options() = InstallerOptions();
+        MutableOptions() = InstallerOptions();
     }
 
     test::TestService& service() { return test::TestService::Get(); }
@@ -93,9 +93,9 @@ protected:
         if (dialog_ && ::IsWindow(dialog_->hwnd())) ::DestroyWindow(dialog_->hwnd());
         dialog_ = std::make_unique<CMainDlg>();
         ASSERT_NE(dialog_->Create(), nullptr);
-        dialog_->run.actionList = std::move(list);
+        dialog_->run().actionList = std::move(list);
         dialog_->Continue();
-        const RunState& run = dialog_->run;
+        const RunState& run = dialog_->run();
         Pump([this, &run] { return !::IsWindow(dialog_->hwnd()) || (run.actionList.empty() && run.stepBusy == 0); },
              60000);
     }
@@ -156,7 +156,7 @@ TEST_F(DownloadStep, FreshDownloadsAreVerifiedAndReusedWithoutARequest) {
 // The copy already in the work folder is checked on a worker thread: a quit that arrives
 // meanwhile (the window closed during the check) reaches the message loop, and the run ends.
 TEST_F(DownloadStep, AQuitWhileACachedCopyIsCheckedReachesTheMessageLoop) {
-    Options().silent = 0;
+    MutableOptions().silent = 0;
     const std::string bytes = Pattern(8u << 20, 4);
     const Action action = Package("cached.bin", bytes);
     ASSERT_TRUE(N_CreateFolder(test::WorkFolderOf(kInstallerId)));
@@ -241,7 +241,7 @@ TEST_F(DownloadStep, CheckAfterTheTransferReadsNothingFreshOrResumed) {
     beforeDispatch_ = [&](const MSG& msg) {
         if (msg.message != WM_DOWNLOAD_SUCCEEDED || !dialog_ || msg.hwnd != dialog_->hwnd()) return;
         const std::wstring path =
-            test::WorkFolderOf(kInstallerId) + L"\\" + dialog_->run.currentAction.download_data.Name;
+            test::WorkFolderOf(kInstallerId) + L"\\" + dialog_->run().currentAction.download_data.Name;
         lock.reset(::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         if (lock) ++locked;
     };
@@ -330,7 +330,7 @@ TEST_F(DownloadStep, RangeNotSatisfiableDeletesThePartialFile) {
 }
 
 TEST_F(DownloadStep, WorkerDropsOnlyTheFailedProduct) {
-    Options().daemon = 1;
+    MutableOptions().daemon = 1;
     // A worker whose hub window is gone ends once its list is done; this one has a hub.
     HWND hub = ::CreateWindowExW(0, L"STATIC", L"hub", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     HubWindow() = static_cast<int>(reinterpret_cast<INT_PTR>(hub));
@@ -407,7 +407,7 @@ private:
 };
 
 TEST_F(DownloadStep, ConfigurationNotFoundWaitsForTheUserAndRetriesOnClick) {
-    Options().silent = 0;
+    MutableOptions().silent = 0;
     const std::string path = prefix_ + "/OrvaInstaller.ini";
     ASSERT_TRUE(service().PutFile(path.substr(7),
                                   "[setup]\r\nproductionname=Orva\r\n[action_a]\r\nfilename=a.zip\r\nurl=" +
@@ -422,12 +422,12 @@ TEST_F(DownloadStep, ConfigurationNotFoundWaitsForTheUserAndRetriesOnClick) {
     RetryDialogWatcher watcher({IDOK}, 1500);
     dialog_ = std::make_unique<CMainDlg>();
     ASSERT_NE(dialog_->Create(), nullptr);
-    dialog_->run.iniAction = ini;
-    dialog_->run.actionList = {ini};
+    dialog_->run().iniAction = ini;
+    dialog_->run().actionList = {ini};
     dialog_->Continue();
     const auto built = [] { return test::NewestLogText(kInstallerId).find(L"current step:0 id:a type:9 ") != std::wstring::npos; };
     // The plan's own download then fails too; the watcher cancels that dialog: error page.
-    Pump([this] { return dialog_->pages.state().page == PageId::ErrorOrReport; }, 20000);
+    Pump([this] { return dialog_->view().pages.state().page == PageId::ErrorOrReport; }, 20000);
 
     EXPECT_EQ(service().Requests(path).size(), 2u) << "Retry was clicked once";
     ASSERT_FALSE(watcher.texts().empty());
@@ -436,7 +436,7 @@ TEST_F(DownloadStep, ConfigurationNotFoundWaitsForTheUserAndRetriesOnClick) {
 }
 
 TEST_F(DownloadStep, ConfigurationNetworkErrorCountsDownAndRetriesByItself) {
-    Options().silent = 0;
+    MutableOptions().silent = 0;
     Action ini;
     ini.type = kActionDownloadIni;
     ini.download_data.URL = test::TestService::Url(L"http", service().refusedPort, "/api/install/x");
@@ -447,33 +447,33 @@ TEST_F(DownloadStep, ConfigurationNetworkErrorCountsDownAndRetriesByItself) {
     ASSERT_NE(dialog_->Create(), nullptr);
     DownloadRetrySettings().limit = 1;
     DownloadRetrySettings().intervalSeconds = 1;
-    dialog_->run.iniAction = ini;
-    dialog_->run.actionList = {ini};
+    dialog_->run().iniAction = ini;
+    dialog_->run().actionList = {ini};
     dialog_->Continue();
     // The first dialog counts down and retries by itself; the limit is then reached, so the
     // second dialog waits for a click.
-    Pump([this] { return dialog_->pages.state().page == PageId::ErrorOrReport; }, 20000);
-    EXPECT_EQ(dialog_->retryCount, 1);
+    Pump([this] { return dialog_->view().pages.state().page == PageId::ErrorOrReport; }, 20000);
+    EXPECT_EQ(dialog_->run().retryCount, 1);
     const std::vector<std::wstring> texts = watcher.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), L"Retry (1s)"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), L"Retry (0s)"), texts.end());
-    EXPECT_EQ(dialog_->pages.state().page, PageId::ErrorOrReport);
+    EXPECT_EQ(dialog_->view().pages.state().page, PageId::ErrorOrReport);
 }
 
 // A run planned from a description has no configuration to fetch again: its configuration
 // error offers no Retry (which queued an action that nothing handles and left the window on the
 // progress page) and goes to the error page.
 TEST_F(DownloadStep, AConfigurationErrorWithNothingToFetchAgainOffersNoRetry) {
-    Options().silent = 0;
+    MutableOptions().silent = 0;
     RetryDialogWatcher watcher({IDOK}, 300);  // presses Retry on any dialog that comes
     dialog_ = std::make_unique<CMainDlg>();
     ASSERT_NE(dialog_->Create(), nullptr);
     Action error;
     error.type = kActionConfigurationError;
-    dialog_->run.actionList = {error};
+    dialog_->run().actionList = {error};
     dialog_->Continue();
-    Pump([this] { return dialog_->pages.state().page == PageId::ErrorOrReport; }, 10000);
-    EXPECT_EQ(dialog_->pages.state().page, PageId::ErrorOrReport);
+    Pump([this] { return dialog_->view().pages.state().page == PageId::ErrorOrReport; }, 10000);
+    EXPECT_EQ(dialog_->view().pages.state().page, PageId::ErrorOrReport);
     EXPECT_TRUE(watcher.texts().empty()) << "no retry dialog";
 }
 

@@ -15,7 +15,7 @@ class EndPages : public test::MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        Options().silent = 0;  // a silent run would close the window at once
+        MutableOptions().silent = 0;  // a silent run would close the window at once
         dialog_.ReadRunPolicy();
     }
     std::wstring Text(int control) const {
@@ -29,7 +29,7 @@ protected:
     }
     // Shows the page of the step; true when it started the close countdown, which it stops again.
     bool Show(UINT step) {
-        dialog_.run.actionList = {test::MakeStep(step == WM_STEP_FINISHED ? kActionFinish : kActionErrorPage, L"")};
+        dialog_.run().actionList = {test::MakeStep(step == WM_STEP_FINISHED ? kActionFinish : kActionErrorPage, L"")};
         dialog_.Continue();
         Drain();
         ::SendMessageW(dialog_.hwnd(), step, 0, 0);
@@ -51,10 +51,10 @@ TEST_F(EndPages, FinishedPageOffersStartOnlyWhenSomethingWillStartAndClosesByIts
         {1, 7, L"OrvaLauncher.exe", L"Close", true},
     };
     for (const auto& row : table) {
-        Options().uninstallMode = row.uninstallMode;
+        MutableOptions().uninstallMode = row.uninstallMode;
         dialog_.ReadRunPolicy();
-        dialog_.setupValues.launchId = row.launchId;
-        dialog_.setupValues.launchFile = row.launchFile;
+        dialog_.run().setupValues.launchId = row.launchId;
+        dialog_.run().setupValues.launchFile = row.launchFile;
         EXPECT_EQ(Show(WM_STEP_FINISHED), row.countdown) << row.launchId << " " << row.uninstallMode;
         EXPECT_EQ(Text(IDC_FINISH_BUTTON), row.button) << row.launchId << " " << row.uninstallMode;
         EXPECT_EQ(Shown(IDC_COUNTDOWN_TEXT), row.countdown) << row.launchId << " " << row.uninstallMode;
@@ -62,7 +62,7 @@ TEST_F(EndPages, FinishedPageOffersStartOnlyWhenSomethingWillStartAndClosesByIts
 }
 
 TEST_F(EndPages, CloseCountdownCountsDownToZeroBeforeClosing) {
-    Options().uninstallMode = 1;
+    MutableOptions().uninstallMode = 1;
     dialog_.ReadRunPolicy();
     Show(WM_STEP_FINISHED);
     EXPECT_EQ(Text(IDC_COUNTDOWN_TEXT), L"The window will close automatically after 30 seconds.");
@@ -78,7 +78,7 @@ TEST_F(EndPages, CloseCountdownCountsDownToZeroBeforeClosing) {
 }
 
 TEST_F(EndPages, ErrorPageNamesTheProductAndRepeatsItsButtonAsTitle) {
-    dialog_.setupValues.productName = L"Orva Demo Suite";
+    dialog_.run().setupValues.productName = L"Orva Demo Suite";
     Show(WM_STEP_ERROR_PAGE);
     EXPECT_EQ(Text(IDC_INSTALL_BUTTON), L"Send report");
     EXPECT_EQ(Text(IDC_PAGE_TITLE), L"Send report");

@@ -38,7 +38,7 @@ protected:
                 const StepKind kind = message == WM_STEP_DOWNLOAD ? StepKind::Download : StepKind::Install;
                 dialog_.TakeCurrentAction();
                 if (message == WM_STEP_DOWNLOAD || message == WM_STEP_INSTALL) {
-                    counters.push_back(dialog_.StepCounterText(kind, L"[PRODUCTNAME]", dialog_.run.currentAction.id));
+                    counters.push_back(dialog_.StepCounterText(kind, L"[PRODUCTNAME]", dialog_.run().currentAction.id));
                 }
                 dialog_.Continue();
             }
@@ -61,59 +61,59 @@ TEST_F(MainWindow, EachActionTypePostsItsStepMessage) {
         {kActionRestartInstaller, WM_STEP_RESTART_INSTALLER},
     };
     for (const auto& row : table) {
-        dialog_.run.actionList = {MakeStep(row.type, L"p")};
+        dialog_.run().actionList = {MakeStep(row.type, L"p")};
         dialog_.Continue();
         EXPECT_EQ(Drain(), std::vector<UINT>{row.message}) << "type " << row.type;
-        EXPECT_EQ(dialog_.run.currentAction.type, row.type);
-        EXPECT_EQ(dialog_.run.actionList.size(), 1u) << "the handler takes the action off, not the driver";
-        EXPECT_EQ(dialog_.run.stepBusy, 1);
+        EXPECT_EQ(dialog_.run().currentAction.type, row.type);
+        EXPECT_EQ(dialog_.run().actionList.size(), 1u) << "the handler takes the action off, not the driver";
+        EXPECT_EQ(dialog_.run().stepBusy, 1);
     }
 }
 
 TEST_F(MainWindow, WalksThePlanWithStepCounters) {
-    dialog_.run.actionList = {MakeStep(kActionDownloadPrerequisite, L"Runtime"),
+    dialog_.run().actionList = {MakeStep(kActionDownloadPrerequisite, L"Runtime"),
                               MakeStep(kActionInstallPrerequisite, L"Runtime"),
                               MakeStep(kActionDownloadPackage, L"Video & Photo"),
                               MakeStep(kActionInstallPackage, L"Video & Photo"), MakeStep(kActionFinish, L"")};
-    dialog_.run.installStepTotal = 2;
+    dialog_.run().installStepTotal = 2;
     std::vector<UINT> order;
     const std::vector<std::wstring> counters = RunSteps(&order);
     EXPECT_EQ(order, (std::vector<UINT>{WM_STEP_DOWNLOAD, WM_STEP_INSTALL, WM_STEP_DOWNLOAD, WM_STEP_INSTALL,
                                         WM_STEP_FINISHED}));
     EXPECT_EQ(counters, (std::vector<std::wstring>{L"(1/2) Runtime...", L"(1/2) Runtime...",
                                                    L"(2/2) Video && Photo...", L"(2/2) Video && Photo..."}));
-    EXPECT_TRUE(dialog_.run.actionList.empty());
-    EXPECT_EQ(dialog_.run.stepBusy, 0);
+    EXPECT_TRUE(dialog_.run().actionList.empty());
+    EXPECT_EQ(dialog_.run().stepBusy, 0);
 }
 
 TEST_F(MainWindow, RetryPutsTheActionBackAtTheFront) {
-    dialog_.run.actionList = {MakeStep(kActionDownloadPackage, L"A"), MakeStep(kActionInstallPackage, L"A"),
+    dialog_.run().actionList = {MakeStep(kActionDownloadPackage, L"A"), MakeStep(kActionInstallPackage, L"A"),
                           MakeStep(kActionFinish, L"")};
-    dialog_.run.installStepTotal = 1;
+    dialog_.run().installStepTotal = 1;
     dialog_.Continue();
     ASSERT_EQ(Drain(), std::vector<UINT>{WM_STEP_DOWNLOAD});
     dialog_.TakeCurrentAction();
     // A failed download goes back to the front and runs again before anything else.
-    dialog_.run.currentAction.download_data.RetryCount++;
-    dialog_.run.actionList.push_front(dialog_.run.currentAction);
+    dialog_.run().currentAction.download_data.RetryCount++;
+    dialog_.run().actionList.push_front(dialog_.run().currentAction);
     dialog_.Continue();
     EXPECT_EQ(Drain(), std::vector<UINT>{WM_STEP_DOWNLOAD});
-    EXPECT_EQ(dialog_.run.currentAction.download_data.RetryCount, 1);
+    EXPECT_EQ(dialog_.run().currentAction.download_data.RetryCount, 1);
     EXPECT_EQ(dialog_.StepCounterText(StepKind::Download, L"Downloading [PRODUCTNAME]", L"A"), L"(1/1) Downloading A...");
 }
 
 TEST_F(MainWindow, EmptyPlanRunsNothing) {
-    dialog_.run.actionList.clear();
-    dialog_.run.stepBusy = 1;
+    dialog_.run().actionList.clear();
+    dialog_.run().stepBusy = 1;
     dialog_.Continue();
     EXPECT_TRUE(Drain().empty());
-    EXPECT_EQ(dialog_.run.stepBusy, 0);
+    EXPECT_EQ(dialog_.run().stepBusy, 0);
     EXPECT_TRUE(::IsWindow(dialog_.hwnd())) << "the window keeps its page";
 }
 
 TEST_F(MainWindow, StepCounterKinds) {
-    dialog_.run.installStepTotal = 3;
-    dialog_.run.actionList = {MakeStep(kActionInstallPackage, L"B"), MakeStep(kActionUninstall, L"C")};
+    dialog_.run().installStepTotal = 3;
+    dialog_.run().actionList = {MakeStep(kActionInstallPackage, L"B"), MakeStep(kActionUninstall, L"C")};
     EXPECT_EQ(dialog_.StepCounterText(StepKind::Download, L"[PRODUCTNAME]", L"B"), L"(2/3) B...");
     EXPECT_EQ(dialog_.StepCounterText(StepKind::Install, L"Installing [PRODUCTNAME]", L"A&B"), L"(1/3) Installing A&&B...");
     EXPECT_EQ(dialog_.StepCounterText(StepKind::Uninstall, L"[PRODUCTNAME]", L"C"), L"(1/3) C");
@@ -135,13 +135,13 @@ TEST_F(MainWindow, ProgressIsClampedAndShownAsPercent) {
 }
 
 TEST_F(MainWindow, DestructionLeavesTheExitCode) {
-    dialog_.run.lastStepSucceeded = 0;
+    dialog_.run().lastStepSucceeded = 0;
     ::DestroyWindow(dialog_.hwnd());
     EXPECT_EQ(dialog_.ExitCode(0), -1);
 }
 
 TEST_F(MainWindow, DestructionAfterSuccessLeavesZero) {
-    dialog_.run.lastStepSucceeded = 1;
+    dialog_.run().lastStepSucceeded = 1;
     ::DestroyWindow(dialog_.hwnd());
     EXPECT_EQ(dialog_.ExitCode(0), 0);
 }
@@ -168,7 +168,7 @@ TEST_F(MainWindow, CancelOnEachPage) {
         }
         Drain();
         quit_ = 1234;
-        c.show(dialog_.pages);
+        c.show(dialog_.view().pages);
         ::SendMessageW(dialog_.hwnd(), WM_COMMAND, IDCANCEL, 0);
         Drain();
         EXPECT_EQ(!::IsWindow(dialog_.hwnd()), c.closes) << c.page;

@@ -37,8 +37,8 @@ class InstallCompletion : public test::MainWindowFixture {
 protected:
     // Runs the completion of `action` with the bar already full (no fill), returns the next step.
     std::vector<UINT> Complete(const Action& action, int status, int exitCode) {
-        dialog_.run.currentAction = action;
-        dialog_.run.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.run().currentAction = action;
+        dialog_.run().actionList = {test::MakeStep(kActionFinish, L"")};
         dialog_.SetProgress(100);
         ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, static_cast<WPARAM>(status), static_cast<LPARAM>(exitCode));
         return Drain();
@@ -93,21 +93,21 @@ TEST_F(InstallCompletion, ExitCodeDecidesSuccessRestartAndFailure) {
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
-        Options().daemon = row.daemon;
+        MutableOptions().daemon = row.daemon;
         dialog_.ReadRunPolicy();
-        dialog_.run.lastStepSucceeded = 1 - row.succeeded;
-        dialog_.run.restartRequired = 0;
-        dialog_.run.prerequisiteFailed = 0;
-        dialog_.run.succeededProducts.clear();
-        dialog_.run.failedProducts.clear();
+        dialog_.run().lastStepSucceeded = 1 - row.succeeded;
+        dialog_.run().restartRequired = 0;
+        dialog_.run().prerequisiteFailed = 0;
+        dialog_.run().succeededProducts.clear();
+        dialog_.run().failedProducts.clear();
 
         EXPECT_EQ(Complete(InstallAction(row.type, row.installType, row.name), row.status, row.exitCode),
                   std::vector<UINT>{row.next});
-        EXPECT_EQ(dialog_.run.lastStepSucceeded, row.succeeded);
-        EXPECT_EQ(dialog_.run.restartRequired, row.restart);
-        EXPECT_EQ(dialog_.run.prerequisiteFailed, row.prerequisiteFailed);
-        EXPECT_EQ(dialog_.run.succeededProducts + dialog_.run.failedProducts, row.line);
-        EXPECT_EQ(row.exitCode == 0 ? dialog_.run.succeededProducts : dialog_.run.failedProducts, row.line);
+        EXPECT_EQ(dialog_.run().lastStepSucceeded, row.succeeded);
+        EXPECT_EQ(dialog_.run().restartRequired, row.restart);
+        EXPECT_EQ(dialog_.run().prerequisiteFailed, row.prerequisiteFailed);
+        EXPECT_EQ(dialog_.run().succeededProducts + dialog_.run().failedProducts, row.line);
+        EXPECT_EQ(row.exitCode == 0 ? dialog_.run().succeededProducts : dialog_.run().failedProducts, row.line);
     }
 }
 
@@ -130,27 +130,35 @@ TEST_F(InstallCompletion, SuccessDeletesTheDownloadedSetupAndFillsTheBarOnlyWher
         test::LogCapture log;
 
         ::ShowWindow(dialog_.hwnd(), row.visible ? SW_SHOWNOACTIVATE : SW_HIDE);
-        dialog_.run.currentAction = action;
-        dialog_.run.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.run().currentAction = action;
+        dialog_.run().actionList = {test::MakeStep(kActionFinish, L"")};
         dialog_.SetProgress(51);
+        dialog_.run().lastStepSucceeded = false;
         const DWORD start = ::GetTickCount();
         ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, 0, 0);
+        EXPECT_LT(::GetTickCount() - start, 1000u) << "the fill runs on a timer, not inside the handler";
+        // The step's result is applied, and the next step posted, once the bar is full.
+        std::vector<UINT> steps;
+        while (steps.empty() && ::GetTickCount() - start < 15000) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            steps = Drain();
+        }
         const DWORD elapsed = ::GetTickCount() - start;
-        Drain();
 
+        EXPECT_EQ(steps, std::vector<UINT>{WM_STEP_FINISHED});
         EXPECT_EQ(Progress(), 100);
         EXPECT_GE(elapsed, row.minMs);
         EXPECT_LE(elapsed, row.maxMs);
         EXPECT_FALSE(FileExists(setup));
         EXPECT_TRUE(log.Has(L"Debug", L"Install Complete, delete the temp file: " + setup + L"."));
-        EXPECT_EQ(dialog_.run.lastStepSucceeded, 1);
+        EXPECT_EQ(dialog_.run().lastStepSucceeded, 1);
     }
     ::ShowWindow(dialog_.hwnd(), SW_HIDE);
 }
 
 // Interactive failures ask with the retry dialog; the test answers it from another thread.
 TEST_F(InstallCompletion, FailureOffersRetryWithTheMessageOfTheCode) {
-    Options().silent = 0;
+    MutableOptions().silent = 0;
     dialog_.ReadRunPolicy();
     const struct {
         int exitCode;
@@ -191,7 +199,7 @@ TEST_F(InstallCompletion, FailureOffersRetryWithTheMessageOfTheCode) {
 // The countdown of the retry dialog retries a failed installation by itself only as often as the
 // retry limit allows; the next failure waits for the user with both buttons.
 TEST_F(InstallCompletion, AutomaticRetriesOfAFailedInstallationStopAtTheRetryLimit) {
-    Options().silent = 0;
+    MutableOptions().silent = 0;
     dialog_.ReadRunPolicy();
     DownloadRetrySettings().limit = 2;
     DownloadRetrySettings().intervalSeconds = 0;  // "Retry (0s)", then the next tick retries
@@ -221,8 +229,8 @@ TEST_F(InstallCompletion, AutomaticRetriesOfAFailedInstallationStopAtTheRetryLim
                 test::ClickButton(popup, IDCANCEL);
             }
         });
-        dialog_.run.currentAction = action;
-        dialog_.run.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.run().currentAction = action;
+        dialog_.run().actionList = {test::MakeStep(kActionFinish, L"")};
         dialog_.SetProgress(100);
         ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, 0, 1603);
         const std::vector<UINT> next = Drain();
@@ -230,7 +238,7 @@ TEST_F(InstallCompletion, AutomaticRetriesOfAFailedInstallationStopAtTheRetryLim
         EXPECT_EQ(countedDown.load(), countdownExpected);
         EXPECT_EQ(cancelled.load(), !countdownExpected);
         EXPECT_EQ(next, std::vector<UINT>{countdownExpected ? WM_STEP_INSTALL : WM_STEP_ERROR_PAGE});
-        if (!dialog_.run.actionList.empty()) action = dialog_.run.actionList.front();
+        if (!dialog_.run().actionList.empty()) action = dialog_.run().actionList.front();
     }
     EXPECT_EQ(log.Count(L"Handling Install Failed - User try again."), 2u);
     EXPECT_EQ(log.Count(L"Handling Install Failed - User skip."), 1u);

@@ -72,6 +72,17 @@ RunResult RunSilent(const InstallerCopy& copy, const std::wstring& installerId, 
 
 bool Has(const std::wstring& log, const std::wstring& text) { return log.find(text) != std::wstring::npos; }
 
+// The file's text once it can be read whole: empty while another process holds it open for
+// writing or has just emptied it, so it is read again for a few seconds.
+std::wstring SettledFileText(const std::wstring& path) {
+    std::wstring text;
+    for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start < 5000; ::Sleep(50)) {
+        text = ReadTextFileUtf8(path);
+        if (!text.empty()) break;
+    }
+    return text;
+}
+
 std::wstring ShellFolder(int csidl) {
     wchar_t path[MAX_PATH] = {};
     ::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
@@ -498,7 +509,9 @@ TEST(SilentRuns, FirstAndLaterRunWithReportAndUpkeepInOrder) {
     EXPECT_TRUE(Has(log, L"Info Query UseExtension result:2"));
     EXPECT_FALSE(Has(log, L"SetValue UseExtension"));
 
-    EXPECT_EQ(ReadTextFileUtf8(copy.folder() / L"task\\marker.txt"), L"-createtask\r\n");
+    // Every installer that starts in this prefix runs the same upkeep, and so the same script: a
+    // run started by another suite meanwhile may be rewriting the marker as it is read.
+    EXPECT_EQ(SettledFileText(copy.folder() / L"task\\marker.txt"), L"-createtask\r\n") << WideToUtf8(log);
     EXPECT_TRUE(tasks.Dword(script.c_str()).has_value());
     EXPECT_FALSE(tasks.Dword(gone.c_str()).has_value());
 

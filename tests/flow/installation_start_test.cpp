@@ -320,7 +320,7 @@ TEST(FreeGiBOnDriveOf, SmallDriveMissingDriveAndSystemDrive) {
 
 // A real main window in this process; the step messages it posts are collected, not handled.
 std::vector<UINT> PressInstallAndCollectSteps(const InstallerOptions& options) {
-    Options() = options;
+    MutableOptions() = options;
     CMessageLoop loop;
     Module().Init();
     Module().AddMessageLoop(&loop);
@@ -344,7 +344,7 @@ std::vector<UINT> PressInstallAndCollectSteps(const InstallerOptions& options) {
         }
     }
     Module().RemoveMessageLoop();
-    Options() = InstallerOptions();
+    MutableOptions() = InstallerOptions();
     return steps;
 }
 

@@ -31,9 +31,9 @@ protected:
         return text;
     }
     std::wstring AgreementTitle() const {
-        const int length = ::GetWindowTextLengthW(dialog_.eulaView.hwnd());
+        const int length = ::GetWindowTextLengthW(dialog_.view().eulaView.hwnd());
         std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-        ::GetWindowTextW(dialog_.eulaView.hwnd(), text.data(), length + 1);
+        ::GetWindowTextW(dialog_.view().eulaView.hwnd(), text.data(), length + 1);
         return text.substr(0, text.find_first_of(L"\r\n"));
     }
     HWND Combo() const { return ::GetDlgItem(dialog_.hwnd(), IDC_LANGUAGE_COMBO); }
@@ -56,7 +56,7 @@ TEST_F(LanguageChoiceTest, TheComboListsTheTwentyThreeLanguagesInRowOrderWithThe
     }
     const int row = MatchLanguageRow(::GetUserDefaultUILanguage());
     EXPECT_EQ(::SendMessageW(Combo(), CB_GETCURSEL, 0, 0), row);
-    EXPECT_EQ(dialog_.selectedLanguage, RowLanguage(row));
+    EXPECT_EQ(dialog_.run().language, RowLanguage(row));
     EXPECT_EQ(UIStrings().language(), RowLanguage(row));
     EXPECT_EQ(Text(IDC_INSTALL_BUTTON), TableText(IDS_INSTALL_NOW));
     // Without "SelectLanguage" the choice stays hidden.
@@ -65,12 +65,12 @@ TEST_F(LanguageChoiceTest, TheComboListsTheTwentyThreeLanguagesInRowOrderWithThe
 
 TEST_F(LanguageChoiceTest, ChoosingALanguageRelabelsTheWelcomePageAndShowsItsAgreement) {
     Choose(kJapaneseRow);
-    EXPECT_EQ(dialog_.selectedLanguage, 1041);
+    EXPECT_EQ(dialog_.run().language, 1041);
     EXPECT_EQ(Text(IDC_INSTALL_BUTTON), L"今すぐインストール");
     EXPECT_EQ(Text(IDC_EULA_ACCEPT), L"使用許諾契約書の条項に同意します *");
     EXPECT_EQ(AgreementTitle(), L"Orva エンド ユーザー使用許諾契約書");
-    EXPECT_TRUE(dialog_.pages.characterLineBreaks());
-    EXPECT_FALSE(dialog_.controls.mainText.wordWise);
+    EXPECT_TRUE(dialog_.view().pages.characterLineBreaks());
+    EXPECT_FALSE(dialog_.view().controls.mainText.wordWise);
     // Direct loads of the window's thread follow the choice as well.
     EXPECT_EQ(LoadResourceText(IDS_UNINSTALL_NOW), LoadResourceText(IDS_UNINSTALL_NOW, 1041));
 
@@ -82,14 +82,14 @@ TEST_F(LanguageChoiceTest, ChoosingALanguageRelabelsTheWelcomePageAndShowsItsAgr
     Choose(kEnglishRow);
     EXPECT_EQ(Text(IDC_INSTALL_BUTTON), L"Install Now");
     EXPECT_EQ(AgreementTitle(), L"Orva End-User License Agreement");
-    EXPECT_TRUE(dialog_.pages.characterLineBreaks());
-    EXPECT_FALSE(dialog_.controls.mainText.wordWise);
+    EXPECT_TRUE(dialog_.view().pages.characterLineBreaks());
+    EXPECT_FALSE(dialog_.view().controls.mainText.wordWise);
 }
 
 // With the settings area open, a change relabels the area too ("Installation Settings" and its
 // hint), and the Customize button, which the open area replaces, stays hidden.
 TEST_F(LanguageChoiceTest, AChangeRelabelsTheOpenSettingsAreaAndKeepsCustomizeHidden) {
-    dialog_.settingsButtonMode = 1;
+    dialog_.run().settingsButtonMode = 1;
     const int german = MatchLanguageRow(1031);
     ASSERT_NE(LoadResourceText(IDS_INSTALLATION_SETTINGS, 1031), LoadResourceText(IDS_INSTALLATION_SETTINGS, 1033));
     for (const int row : {kEnglishRow, german, kJapaneseRow}) {
@@ -114,10 +114,10 @@ TEST_F(LanguageChoiceTest, AChangeEnablesTheMainButtonOnlyWhenTheAgreementIsAcce
 }
 
 TEST_F(LanguageChoiceTest, AChangeAwayFromTheWelcomePageKeepsThePageAndLoadsTheNewTable) {
-    dialog_.pages.ShowProgress();
+    dialog_.view().pages.ShowProgress();
     const std::wstring title = Text(IDC_PAGE_TITLE);
     Choose(kRussianRow);
-    EXPECT_EQ(dialog_.pages.state().page, PageId::Progress);
+    EXPECT_EQ(dialog_.view().pages.state().page, PageId::Progress);
     EXPECT_EQ(Text(IDC_PAGE_TITLE), title);
     EXPECT_EQ(TableText(IDS_INSTALL_NOW), L"Установить");
 }

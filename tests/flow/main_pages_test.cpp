@@ -129,7 +129,7 @@ class WindowPages : public test::MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        Options().silent = 0;
+        MutableOptions().silent = 0;
         dialog_.ReadRunPolicy();
         SetUnelevatedStarter(&RecordStart);
         Opened().clear();
@@ -152,7 +152,7 @@ protected:
         return client;
     }
     void Finish() {
-        dialog_.run.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.run().actionList = {test::MakeStep(kActionFinish, L"")};
         dialog_.Continue();
         Drain();
         ::SendMessageW(dialog_.hwnd(), WM_STEP_FINISHED, 0, 0);
@@ -188,7 +188,7 @@ void ExpectColumn(const std::vector<RECT>& column, const RECT& client) {
 }
 
 TEST_F(WindowPages, ProgressPageStacksTitleTextBarPercentageAndStepLineBelowTheHeader) {
-    dialog_.pages.ShowProgress({L"Uninstalling...", L"Orva Music Studio", L""}, L"(1/1) Uninstall Orva Music Studio");
+    dialog_.view().pages.ShowProgress({L"Uninstalling...", L"Orva Music Studio", L""}, L"(1/1) Uninstall Orva Music Studio");
 
     const RECT client = Client();
     ExpectColumn({Rect(IDC_PAGE_TITLE), Rect(IDC_MAIN_TEXT), Rect(IDC_PROGRESS_BAR), Rect(IDC_PERCENT_TEXT),
@@ -203,12 +203,12 @@ TEST_F(WindowPages, ProgressPageStacksTitleTextBarPercentageAndStepLineBelowTheH
 }
 
 TEST_F(WindowPages, CompletedPageCentresItsColumnUnderTheSuccessMarkAndOffersTheBenchmarkLink) {
-    dialog_.setupValues.launchId = 7;
+    dialog_.run().setupValues.launchId = 7;
     Finish();
-    ASSERT_EQ(dialog_.pages.state().page, PageId::Completed);
+    ASSERT_EQ(dialog_.view().pages.state().page, PageId::Completed);
     EXPECT_TRUE(Shown(IDC_BENCHMARK_LINK));
-    EXPECT_EQ(dialog_.controls.benchmarkLink.label(), LoadResourceText(IDS_SCORE_OFFER));
-    EXPECT_EQ(dialog_.controls.benchmarkLink.target(), Settings().redirectOrigin + L"/redir.php?id=15242");
+    EXPECT_EQ(dialog_.view().controls.benchmarkLink.label(), LoadResourceText(IDS_SCORE_OFFER));
+    EXPECT_EQ(dialog_.view().controls.benchmarkLink.target(), Settings().redirectOrigin + L"/redir.php?id=15242");
 
     const RECT client = Client();
     const RECT mark = SuccessMarkRect(client.right, 96);
@@ -216,7 +216,7 @@ TEST_F(WindowPages, CompletedPageCentresItsColumnUnderTheSuccessMarkAndOffersThe
     ExpectColumn({Rect(IDC_PAGE_TITLE), Rect(IDC_MAIN_TEXT), Rect(IDC_FINISH_BUTTON), Rect(IDC_BENCHMARK_LINK)}, client);
     const RECT button = Rect(IDC_FINISH_BUTTON);
     EXPECT_LE(std::abs((button.left + button.right) / 2 - client.right / 2), 1) << "the button is centred";
-    EXPECT_EQ(dialog_.controls.mainText.alignment, 1u);
+    EXPECT_EQ(dialog_.view().controls.mainText.alignment, 1u);
 
     // What the screen shows: the completed header above, the success mark's green in the middle
     // of the mark, the page background between the mark and the header's bottom.
@@ -233,14 +233,14 @@ TEST_F(WindowPages, HeaderFollowsTheModeAndThePage) {
         const test::Pixels pixels = Picture();
         return pixels.At(pixels.width / 4, HeaderHeight(pixels.width) / 2);
     };
-    dialog_.progressMode = kProgressIdle;
-    dialog_.pages.ShowProgress();
+    dialog_.run().progressMode = kProgressIdle;
+    dialog_.view().pages.ShowProgress();
     const COLORREF installing = headerPixel();
-    dialog_.progressMode = kProgressSelfUpdateCheck;
-    dialog_.pages.ShowProgress();
+    dialog_.run().progressMode = kProgressSelfUpdateCheck;
+    dialog_.view().pages.ShowProgress();
     const COLORREF checking = headerPixel();
-    dialog_.progressMode = kProgressIdle;
-    dialog_.pages.ShowCompleted({});
+    dialog_.run().progressMode = kProgressIdle;
+    dialog_.view().pages.ShowCompleted({});
     const COLORREF completed = headerPixel();
     EXPECT_NE(installing, checking) << "the self-update's sub-modes have the uninstall header";
     EXPECT_NE(installing, completed);
@@ -267,13 +267,13 @@ TEST_F(WindowPages, LinkClicksOpenThePagesOfTheModeLanguageAndPage) {
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
-        Options().uninstallMode = row.uninstall;
+        MutableOptions().uninstallMode = row.uninstall;
         dialog_.ReadRunPolicy();
-        dialog_.selectedLanguage = row.language;
+        dialog_.run().language = row.language;
         if (row.errorPage) {
             ::SendMessageW(dialog_.hwnd(), WM_STEP_ERROR_PAGE, 0, 0);
         } else {
-            dialog_.pages.ShowProgress();
+            dialog_.view().pages.ShowProgress();
         }
         Opened().clear();
         Click(IDC_MAIN_TEXT);
@@ -295,7 +295,7 @@ TEST_F(WindowPages, BenchmarkLinkStartsTheInstalledBenchmarkAsTheDesktopUserOrOp
             ASSERT_NE(dialog_.Create(), nullptr);
             SetUnelevatedStarter(&RecordStart);  // the window installs its own
         }
-        Options().silent = 0;
+        MutableOptions().silent = 0;
         dialog_.ReadRunPolicy();
         test::LogCapture log;
         if (installed) {
@@ -348,11 +348,11 @@ TEST_F(WindowPages, ThePageAfterTheFinishedPageOpensOnlyAWebAddressAsTheDesktopU
             ASSERT_NE(dialog_.Create(), nullptr);
             SetUnelevatedStarter(&RecordStart);  // the window installs its own
         }
-        Options().silent = 0;
+        MutableOptions().silent = 0;
         dialog_.ReadRunPolicy();
         test::LogCapture log;
         Finish();
-        dialog_.setupValues.installSuccessUrl = row.page;
+        dialog_.run().setupValues.installSuccessUrl = row.page;
         Opened().clear();
         ::SendMessageW(dialog_.hwnd(), WM_COMMAND, MAKEWPARAM(row.button, BN_CLICKED), 0);
         Drain();
@@ -383,7 +383,7 @@ TEST_F(WindowPages, LearnMoreOpensTheStatisticsDialogOnTheWelcomePagesOnly) {
             ::Sleep(100);
         }
     };
-    dialog_.pages.ShowInstallWelcome(true);
+    dialog_.view().pages.ShowInstallWelcome(true);
     std::thread watcher(answer);
     ::SendMessageW(dialog_.hwnd(), WM_COMMAND, IDC_LEARN_MORE, 0);
     watcher.join();
@@ -393,7 +393,7 @@ TEST_F(WindowPages, LearnMoreOpensTheStatisticsDialogOnTheWelcomePagesOnly) {
     EXPECT_NE(Opened()[0].find(L"/enu/corp-legal/privacy.php?vlang="), std::wstring::npos) << WideToUtf8(Opened()[0]);
 
     opened = false;
-    dialog_.pages.ShowProgress();
+    dialog_.view().pages.ShowProgress();
     std::thread idle([&] {
         ::Sleep(1000);
         for (HWND window : test::FindWindows({::GetCurrentProcessId(), L"Orva Installer", L"#32770", true})) {
@@ -436,7 +436,7 @@ TEST_F(WindowPages, ControlsWriteInSegoeUiAtTheirSizes) {
 }
 
 TEST_F(WindowPages, UpdatedAndDownloadLinkPagesPlaceTheirControls) {
-    dialog_.pages.ShowUpdated({L"", L"You are now using the latest version of Orva Installer.", L"Start"});
+    dialog_.view().pages.ShowUpdated({L"", L"You are now using the latest version of Orva Installer.", L"Start"});
     const RECT client = Client();
     const RECT button = Rect(IDC_FINISH_BUTTON);
     EXPECT_EQ(button.right - button.left, 320);
@@ -446,11 +446,11 @@ TEST_F(WindowPages, UpdatedAndDownloadLinkPagesPlaceTheirControls) {
     EXPECT_TRUE(Shown(IDC_FINISH_BUTTON));
 
     // The whole text of the download-link page is the link to the newer installer.
-    dialog_.pages.ShowDownloadLink(L"We improved Orva Installer. Please use this link to download the latest version.",
+    dialog_.view().pages.ShowDownloadLink(L"We improved Orva Installer. Please use this link to download the latest version.",
                                    L"https://download.example.com/OrvaInstaller.exe");
-    EXPECT_EQ(dialog_.pages.state().page, PageId::DownloadLink);
+    EXPECT_EQ(dialog_.view().pages.state().page, PageId::DownloadLink);
     EXPECT_FALSE(Shown(IDC_FINISH_BUTTON));
-    EXPECT_GT(dialog_.controls.mainText.layout().firstLink.right, dialog_.controls.mainText.layout().firstLink.left);
+    EXPECT_GT(dialog_.view().controls.mainText.layout().firstLink.right, dialog_.view().controls.mainText.layout().firstLink.left);
     Click(IDC_MAIN_TEXT);
     ASSERT_EQ(Opened().size(), 1u);
     EXPECT_NE(Opened()[0].find(L"https://download.example.com/OrvaInstaller.exe"), std::wstring::npos);
@@ -496,19 +496,19 @@ TEST_F(WindowPages, PagesAndDialogsArePicturedForReview) {
     };
     ::ShowWindow(dialog_.hwnd(), SW_SHOWNOACTIVATE);
 
-    Options().uninstallMode = 1;
+    MutableOptions().uninstallMode = 1;
     dialog_.ReadRunPolicy();
     const ProgressPageTexts uninstalling = ProgressPageTextsFor(true, kProgressIdle, true, false);
-    dialog_.pages.ShowProgress({uninstalling.title, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT), L""},
+    dialog_.view().pages.ShowProgress({uninstalling.title, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT), L""},
                                L"(1/2) Uninstall Orva Music Studio");
     dialog_.SetProgress(40);
     Drain();
     save(dialog_.hwnd(), L"uninstall-progress");
-    Options().uninstallMode = 0;
+    MutableOptions().uninstallMode = 0;
     dialog_.ReadRunPolicy();
 
     // A failed installation: the retry dialog counts down on its Retry button.
-    dialog_.pages.ShowProgress({LoadResourceText(IDS_PROGRESS_CAPTION), LoadResourceText(IDS_PLEASE_WAIT_TEXT), L""},
+    dialog_.view().pages.ShowProgress({LoadResourceText(IDS_PROGRESS_CAPTION), LoadResourceText(IDS_PLEASE_WAIT_TEXT), L""},
                                L"(1/2) Installing Orva Music Studio...");
     std::thread retry([&] {
         for (int tries = 0; tries < 50; ++tries) {
@@ -524,18 +524,18 @@ TEST_F(WindowPages, PagesAndDialogsArePicturedForReview) {
     });
     Action failing = test::MakeStep(kActionInstallPackage, L"studio", L"Orva Music Studio");
     failing.install_data.InstallType = kInstallTypeSetupProgram;
-    dialog_.run.currentAction = failing;
+    dialog_.run().currentAction = failing;
     dialog_.SetProgress(100);
     ::SendMessageW(dialog_.hwnd(), WM_INSTALL_COMPLETE, 0, 1603);
     retry.join();
     Drain();
 
-    dialog_.setupValues.productName = L"Orva Demo Suite";
+    dialog_.run().setupValues.productName = L"Orva Demo Suite";
     ::SendMessageW(dialog_.hwnd(), WM_STEP_ERROR_PAGE, 0, 0);
     Drain();
     save(dialog_.hwnd(), L"error");
 
-    dialog_.pages.ShowInstallWelcome(true);
+    dialog_.view().pages.ShowInstallWelcome(true);
     std::thread learnMore([&] {
         for (int tries = 0; tries < 50; ++tries) {
             for (HWND window : test::FindWindows({::GetCurrentProcessId(), L"Orva Installer", L"#32770", true})) {

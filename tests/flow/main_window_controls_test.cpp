@@ -23,9 +23,9 @@ protected:
 };
 
 TEST_F(MainWindowControls, TheErrorPageShowsItsFaqSpanAsALinkAndTheWindowKeepsWorking) {
-    Options().silent = 0;
+    MutableOptions().silent = 0;
     dialog_.ReadRunPolicy();
-    dialog_.setupValues.productName = L"Orva Demo Suite";
+    dialog_.run().setupValues.productName = L"Orva Demo Suite";
     ::PostMessageW(dialog_.hwnd(), WM_STEP_ERROR_PAGE, 0, 0);
     MSG msg;
     while (::PeekMessageW(&msg, dialog_.hwnd(), WM_STEP_ERROR_PAGE, WM_STEP_ERROR_PAGE, PM_REMOVE)) {
@@ -33,7 +33,7 @@ TEST_F(MainWindowControls, TheErrorPageShowsItsFaqSpanAsALinkAndTheWindowKeepsWo
     }
     Drain();
 
-    const CHyperLink& mainText = dialog_.controls.mainText;
+    const CHyperLink& mainText = dialog_.view().controls.mainText;
     EXPECT_EQ(mainText.label().find(L"<a>Check our online FAQs.</a>") != std::wstring::npos, true) << mainText.label();
     EXPECT_GT(mainText.layout().firstLink.right, mainText.layout().firstLink.left) << "the span has an area";
     const test::Pixels text = test::PrintClient(Item(IDC_MAIN_TEXT));
@@ -44,7 +44,7 @@ TEST_F(MainWindowControls, TheErrorPageShowsItsFaqSpanAsALinkAndTheWindowKeepsWo
     }
     ::CheckDlgButton(dialog_.hwnd(), IDC_STATISTICS_OPT_IN, BST_CHECKED);
     EXPECT_EQ(::IsDlgButtonChecked(dialog_.hwnd(), IDC_STATISTICS_OPT_IN), static_cast<UINT>(BST_CHECKED));
-    EXPECT_EQ(dialog_.controls.statisticsOptIn.currentImage(), CCustomImageCheckCtrlT::kChecked);
+    EXPECT_EQ(dialog_.view().controls.statisticsOptIn.currentImage(), CCustomImageCheckCtrlT::kChecked);
 
     ::ShowWindow(dialog_.hwnd(), SW_SHOWNOACTIVATE);
     Drain();

@@ -31,10 +31,10 @@ inline bool IsStepMessage(UINT message) { return message >= WM_STEP_BUILD_LIST &
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Options() = InstallerOptions();
-        Options().silent = 1;  // hidden, and no question is ever shown
-        Options().selfUpdate = 0;
-        Options().installerId = L"flowtest";
+        MutableOptions() = InstallerOptions();
+        MutableOptions().silent = 1;  // hidden, and no question is ever shown
+        MutableOptions().selfUpdate = 0;
+        MutableOptions().installerId = L"flowtest";
         Module().Init();
         Module().AddMessageLoop(&loop_);
         ASSERT_NE(dialog_.Create(), nullptr);
@@ -44,7 +44,7 @@ protected:
         if (::IsWindow(dialog_.hwnd())) ::DestroyWindow(dialog_.hwnd());
         Drain();
         Module().RemoveMessageLoop();
-        Options() = InstallerOptions();
+        MutableOptions() = InstallerOptions();
     }
 
     // Dispatches everything queued; step messages are recorded and not dispatched.

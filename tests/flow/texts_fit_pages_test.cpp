@@ -65,7 +65,7 @@ protected:
                                    where_ + page + dpi_);
     }
     void Finish() {
-        dialog_.run.actionList = {test::MakeStep(kActionFinish, L"")};
+        dialog_.run().actionList = {test::MakeStep(kActionFinish, L"")};
         dialog_.Continue();
         Drain();
         ::SendMessageW(dialog_.hwnd(), WM_STEP_FINISHED, 0, 0);
@@ -73,16 +73,16 @@ protected:
         Check("completed");
     }
     void StepLines(StepKind kind, unsigned caption) {
-        dialog_.run.installStepTotal = 12;
+        dialog_.run().installStepTotal = 12;
         if (kind == StepKind::Uninstall) {
-            dialog_.pages.SetStepText(dialog_.StepCounterText(kind, LoadResourceText(caption), kProduct));
+            dialog_.view().pages.SetStepText(dialog_.StepCounterText(kind, LoadResourceText(caption), kProduct));
             Check("step line " + std::to_string(caption));
             return;
         }
         for (bool system : {false, true}) {
             for (bool orva : {false, true}) {
                 if (system && orva) continue;
-                dialog_.pages.SetStepText(
+                dialog_.view().pages.SetStepText(
                     dialog_.StepCounterText(kind, StepTitle(caption, kProduct, system, orva), kProduct));
                 Check("step line " + std::to_string(caption));
             }
@@ -103,7 +103,7 @@ TEST_F(TextsFitPages, EveryTextFitsOnEveryPageInEveryLanguage) {
         Open(0, row);
         CheckSettingsArea("install welcome");
         dialog_.ShowInstallWelcome(false);
-        dialog_.settingsButtonMode = 1;
+        dialog_.run().settingsButtonMode = 1;
         dialog_.ShowInstallWelcome(true);
         CheckSettingsArea("suite welcome");
         dialog_.ShowInstallWelcome(false);
@@ -115,7 +115,7 @@ TEST_F(TextsFitPages, EveryTextFitsOnEveryPageInEveryLanguage) {
             for (bool local : {false, true}) {
                 for (bool benchmark : {false, true}) {
                     const ProgressPageTexts texts = ProgressPageTextsFor(false, mode, local, benchmark);
-                    dialog_.pages.ShowProgress({texts.title, texts.text, L""}, texts.step);
+                    dialog_.view().pages.ShowProgress({texts.title, texts.text, L""}, texts.step);
                     Check("progress " + std::to_string(mode));
                 }
             }
@@ -124,35 +124,35 @@ TEST_F(TextsFitPages, EveryTextFitsOnEveryPageInEveryLanguage) {
         std::wstring text = LoadResourceText(IDS_PLEASE_WAIT_TEXT);
         ReplaceAll(title, L"[PRODUCTNAME]", L"Orva Demo Suite");
         ReplaceAll(text, L"[PRODUCTNAME]", L"Orva Demo Suite");
-        dialog_.pages.SetProgressCaptions(title, text);
+        dialog_.view().pages.SetProgressCaptions(title, text);
         Check("progress captions");
         StepLines(StepKind::Download, IDS_DOWNLOADING_CAPTION);
         StepLines(StepKind::Install, IDS_PROGRESS_CAPTION);
 
-        dialog_.setupValues.launchId = 7;
-        dialog_.setupValues.launchName = kProduct;
+        dialog_.run().setupValues.launchId = 7;
+        dialog_.run().setupValues.launchName = kProduct;
         Finish();
-        dialog_.setupValues.launchId = -1;
+        dialog_.run().setupValues.launchId = -1;
         Finish();
 
         ::SendMessageW(dialog_.hwnd(), WM_STEP_ERROR_PAGE, 0, 0);
         Check("error");
         for (unsigned text : {IDS_REPORT_SENT, IDS_FEEDBACK_FAILED}) {
-            dialog_.pages.ShowReportResult({L"", LoadResourceText(text), LoadResourceText(IDS_CLOSE)});
+            dialog_.view().pages.ShowReportResult({L"", LoadResourceText(text), LoadResourceText(IDS_CLOSE)});
             Check("report result");
         }
-        dialog_.pages.ShowUpdated({L"", LoadResourceText(IDS_NOW_LATEST_VERSION), TableText(IDS_START)});
+        dialog_.view().pages.ShowUpdated({L"", LoadResourceText(IDS_NOW_LATEST_VERSION), TableText(IDS_START)});
         Check("updated");
-        dialog_.pages.ShowUpToDate({L"", LoadResourceText(IDS_ALREADY_LATEST_VERSION), TableText(IDS_CLOSE)});
+        dialog_.view().pages.ShowUpToDate({L"", LoadResourceText(IDS_ALREADY_LATEST_VERSION), TableText(IDS_CLOSE)});
         Check("up to date");
-        dialog_.pages.ShowDownloadLink(LoadResourceText(IDS_NEWER_VERSION_LINK), L"https://download.example.com/x.exe");
+        dialog_.view().pages.ShowDownloadLink(LoadResourceText(IDS_NEWER_VERSION_LINK), L"https://download.example.com/x.exe");
         Check("download link");
 
         // An uninstallation: its welcome page, progress and completed page with the countdown.
         Open(1, row);
         Check("uninstall welcome");
         const ProgressPageTexts texts = ProgressPageTextsFor(true, kProgressIdle, true, false);
-        dialog_.pages.ShowProgress({texts.title, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT), L""}, L"");
+        dialog_.view().pages.ShowProgress({texts.title, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT), L""}, L"");
         Check("uninstall progress");
         StepLines(StepKind::Uninstall, IDS_UNINSTALL_CAPTION);
         Finish();

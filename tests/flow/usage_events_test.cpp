@@ -12,7 +12,7 @@ namespace {
 
 using UsageEvents = test::MainWindowFixture;
 
-TEST_F(UsageEvents, WelcomePagesAreCountedAndTheWindowsEndStopsTheTracker) {
+TEST_F(UsageEvents, PagesAreCountedAsTheyAreEnteredAndTheWindowsEndStopsTheTracker) {
     // Every window destroyed by an earlier test stopped the process-wide tracker.
     Tracker().stopped = false;
     const struct {
@@ -23,13 +23,19 @@ TEST_F(UsageEvents, WelcomePagesAreCountedAndTheWindowsEndStopsTheTracker) {
         {"install welcome", [](MainPages& p) { p.ShowInstallWelcome(true); }, "newInstall"},
         {"uninstall welcome", [](MainPages& p) { p.ShowUninstallWelcome(true, L"Orva Video"); }, "newInstall"},
         {"update welcome", [](MainPages& p) { p.ShowUpdateWelcome(true); }, "updateInstall"},
+        {"progress", [](MainPages& p) { p.ShowProgress(); }, "installProgress"},
+        {"completed", [](MainPages& p) { p.ShowCompleted(PageTexts()); }, "installCompleted"},
+        {"updated", [](MainPages& p) { p.ShowUpdated(PageTexts()); }, "updateInstall"},
+        {"error, not counted", [](MainPages& p) { p.ShowError(PageTexts()); }, nullptr},
+        {"welcome hidden, not counted", [](MainPages& p) { p.ShowUpdateWelcome(false); }, nullptr},
     };
     for (const auto& c : cases) {
         Tracker().Event("marker");
-        c.show(dialog_.pages);
+        c.show(dialog_.view().pages);
         const std::vector<std::string> hits = Tracker().Queued();
         ASSERT_FALSE(hits.empty());
-        EXPECT_EQ(hits.back(), Tracker().PageViewHit(c.view, "")) << c.page;
+        EXPECT_EQ(hits.back(), c.view != nullptr ? Tracker().PageViewHit(c.view, "") : Tracker().EventHit("marker", ""))
+            << c.page;
     }
     EXPECT_FALSE(Tracker().stopped);
     ::DestroyWindow(dialog_.hwnd());
@@ -47,7 +53,7 @@ TEST_F(UsageEvents, AnInstallStepNamesItsPackageInAFieldOfItsOwn) {
     action.install_data.InstallType = kInstallTypeZip;
     action.install_data.Downloaded = true;
     action.install_data.FilePath = L"C:\\missing\\Orva Hub.zip";
-    dialog_.run.actionList.push_back(action);
+    dialog_.run().actionList.push_back(action);
     dialog_.Continue();
     Drain();
     ::SendMessageW(dialog_.hwnd(), WM_STEP_INSTALL, 0, 0);

@@ -48,27 +48,27 @@ TEST_F(WelcomePages, TheUninstallPageNamesWhatIsRemoved) {
         {L"{\"installfolder\":\"C:/Orva/Orva Video\"}", L"Uninstall Orva"},
         {L"all", L"Uninstall Orva"},
     };
-    Options().uninstallMode = 1;
+    MutableOptions().uninstallMode = 1;
     dialog_.ReadRunPolicy();
     for (const auto& c : cases) {
-        Options().targetProduct = c.description;
+        MutableOptions().targetProduct = c.description;
         dialog_.ShowUninstallWelcome(true);
         EXPECT_EQ(test::WindowText(Item(IDC_PAGE_TITLE)), c.title) << test::WindowText(Item(IDC_PAGE_TITLE)).size();
     }
     EXPECT_EQ(test::WindowText(Item(IDC_INSTALL_BUTTON)), L"Uninstall Now");
     EXPECT_TRUE(::IsWindowEnabled(Item(IDC_INSTALL_BUTTON)));
-    EXPECT_EQ(dialog_.pages.state().page, PageId::UninstallWelcome);
+    EXPECT_EQ(dialog_.view().pages.state().page, PageId::UninstallWelcome);
     for (int id : {IDC_EULA_ACCEPT, IDC_EULA_VIEW, IDC_INSTALL_FOLDER, IDC_CUSTOMIZE_BUTTON}) EXPECT_FALSE(Visible(id)) << id;
 }
 
 // The settings area grows the window on the install welcome page; another page takes the room
 // and the settings away, and the welcome page shown again opens them again.
 TEST_F(WelcomePages, LeavingTheInstallWelcomePageGivesTheSettingsHeightBack) {
-    ASSERT_EQ(dialog_.pages.state().page, PageId::InstallWelcome);
-    ASSERT_TRUE(dialog_.settingsExpanded);
+    ASSERT_EQ(dialog_.view().pages.state().page, PageId::InstallWelcome);
+    ASSERT_TRUE(dialog_.view().settings.expanded);
     const int expanded = WindowHeight();
-    dialog_.pages.ShowProgress();
-    EXPECT_FALSE(dialog_.settingsExpanded);
+    dialog_.view().pages.ShowProgress();
+    EXPECT_FALSE(dialog_.view().settings.expanded);
     EXPECT_LT(WindowHeight(), expanded);
     for (int id : {IDC_INSTALL_FOLDER, IDC_BROWSE_FOLDER, IDC_FREE_SPACE_TEXT, IDC_STATISTICS_OPT_IN, IDC_LEARN_MORE}) {
         EXPECT_FALSE(Visible(id)) << id;
@@ -82,7 +82,7 @@ TEST_F(WelcomePages, LeavingTheInstallWelcomePageGivesTheSettingsHeightBack) {
 // the licence box, a check box, is ticked by a click.
 TEST_F(WelcomePages, AScreenReaderHearsInstallNowAsAButtonAndTheLicenceBoxAsACheckBox) {
     ComScope com;
-    ASSERT_EQ(dialog_.pages.state().page, PageId::InstallWelcome);
+    ASSERT_EQ(dialog_.view().pages.state().page, PageId::InstallWelcome);
     HWND box = Item(IDC_EULA_ACCEPT);
     test::Heard install = test::Ask(Item(IDC_INSTALL_BUTTON));
     test::Heard licence = test::Ask(box);
@@ -110,8 +110,8 @@ TEST_F(WelcomePages, UpdateAndUninstallPagesArePicturedForReview) {
     EXPECT_EQ(test::WindowText(Item(IDC_INSTALL_BUTTON)), L"Update Now");
     Picture(L"welcome_update");
 
-    Options().uninstallMode = 1;
-    Options().targetProduct = L"Orva Music Studio";
+    MutableOptions().uninstallMode = 1;
+    MutableOptions().targetProduct = L"Orva Music Studio";
     dialog_.ReadRunPolicy();
     dialog_.ResetPages();
     Picture(L"welcome_uninstall");

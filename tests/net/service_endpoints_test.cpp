@@ -114,7 +114,6 @@ TEST(ServiceEndpoints, ConfigurationEndpointServesTheFileAndRecordsTheQuery) {
     const std::wstring path = ConfigurationPath(Utf8ToWide(id) + L"_campaign", true, L"C:\\x\\OrvaInstaller-testing.exe");
     RequestHeader header;
     header.url = test::TestService::Url(L"https", service.httpsPort, WideToUtf8(path));
-    header.target.mode = kModeConfiguration;
     header.target.path = scratch.File(L"OrvaInstaller.ini");
     const int requestId = owner.Start(header);
     ASSERT_TRUE(owner.WaitFinished(requestId, 30000));

@@ -131,7 +131,6 @@ TEST_F(TransferBounds, TheEngineEndsEachFaultLikeANetworkFailureWithoutTheFallba
         const std::string path = Faulty("engine" + std::to_string(++n), c.fault);
         RequestHeader header;
         header.url = service().HttpUrl(path);
-        header.target.mode = kModePackage;
         header.target.path = scratch_.File(L"engine.bin");
         const DWORD start = ::GetTickCount();
         const int id = owner.Start(header);
@@ -141,7 +140,7 @@ TEST_F(TransferBounds, TheEngineEndsEachFaultLikeANetworkFailureWithoutTheFallba
         EXPECT_FALSE(done->readOk);
         EXPECT_TRUE(done->statusCode == 0 || done->received < done->contentLength)
             << "status " << done->statusCode << ", " << done->received << " of " << done->contentLength;
-        EXPECT_EQ(kModePackage, done->mode) << "the fallback would only meet the same host";
+        EXPECT_FALSE(done->result.usedFallback) << "the fallback would only meet the same host";
         for (const auto& record : service().Requests(path)) {
             EXPECT_EQ("VALHTTP", test::RecordedHeader(record, "User-Agent"));
         }
@@ -191,7 +190,6 @@ TEST_F(TransferBounds, AnHonestSlowLineCompletesOnEveryStack) {
     test::TransferOwner owner;
     RequestHeader header;
     header.url = service().HttpUrl(path);
-    header.target.mode = kModePackage;
     header.target.path = scratch_.File(L"engine.bin");
     const int id = owner.Start(header);
     ASSERT_TRUE(owner.WaitFinished(id, 30000));

@@ -34,10 +34,9 @@ protected:
         return path;
     }
 
-    static RequestHeader Get(const std::wstring& url, const std::wstring& path, int mode = kModePackage) {
+    static RequestHeader Get(const std::wstring& url, const std::wstring& path) {
         RequestHeader header;
         header.url = url;
-        header.target.mode = mode;
         header.target.path = path;
         return header;
     }
@@ -85,7 +84,7 @@ TEST_F(TransferEngine, WritesTheReplyIntoTheTargetAsItArrivesAndTellsTheSink) {
         EXPECT_EQ(static_cast<int64_t>(content.size()), done->contentLength);
         EXPECT_EQ(static_cast<LONGLONG>(content.size()), done->received);
         EXPECT_TRUE(done->readOk);
-        EXPECT_EQ(kModePackage, done->mode);
+        EXPECT_FALSE(done->result.usedFallback);
         EXPECT_NE(std::wstring::npos, done->rawHeaders.find(L"Last-Modified:"));
         EXPECT_TRUE(test::ReadWholeFile(file) == content) << "the file differs from what the service sent";
         EXPECT_EQ(nullptr, owner.FindRequest(id)) << "a finished transfer leaves the running list";
@@ -126,7 +125,6 @@ TEST_F(TransferEngine, ResumesFromRangeStartAndCompletesThePartialFile) {
 
         TransferOwner owner;
         DownloadTarget target;
-        target.mode = kModePackage;
         target.path = file;
         target.resumeOffset = 1000;
         auto sink = std::make_shared<RecordingSink>();
@@ -164,7 +162,6 @@ TEST_F(TransferEngine, PostsBodyAndExtraHeadersByteForByte) {
     header.verb = 1;
     header.postData = body;
     header.headers = L"Accept: */*\r\nX-Orva-Test: one two\r\nContent-Type: multipart/form-data; boundary=b\r\n";
-    header.target.mode = kModeReportPost;
     const int id = owner.AddRequest(header);
     ASSERT_TRUE(owner.WaitFinished(id, 30000));
     EXPECT_EQ(201, owner.Finished(id)->statusCode);
@@ -194,7 +191,7 @@ TEST_F(TransferEngine, StatusCodesReachTheOwnerWithoutFallback) {
         const int id = owner.Start(Get(service().HttpUrl(path), scratch_.File(L"status.bin")));
         ASSERT_TRUE(owner.WaitFinished(id, 30000));
         EXPECT_EQ(c.status, owner.Finished(id)->statusCode);
-        EXPECT_EQ(kModePackage, owner.Finished(id)->mode);
+        EXPECT_FALSE(owner.Finished(id)->result.usedFallback);
         EXPECT_EQ(1u, service().Requests(path).size()) << "an HTTP status is an answer, not a send failure";
         EXPECT_EQ(0u, GetFileSize64(scratch_.File(L"status.bin"))) << "an error page never becomes the file";
     }
@@ -279,7 +276,7 @@ TEST_F(TransferEngine, SendFailureFallsBackToCurlWhichWritesTheFileAndPostsProgr
     const int id = owner.Start(Get(service().HttpUrl(path), file));
     ASSERT_TRUE(owner.WaitFinished(id, 60000));
     const auto* done = owner.Finished(id);
-    EXPECT_EQ(kModeFallbackDone, done->mode);
+    EXPECT_TRUE(done->result.usedFallback);
     EXPECT_EQ(200, done->statusCode);
     EXPECT_TRUE(test::ReadWholeFile(file) == content);
     EXPECT_EQ((std::vector<std::pair<char, int>>{{'F', id}}), owner.events) << "no headers event after a send failure";
@@ -308,7 +305,6 @@ RequestHeader TicketPost(const std::wstring& url, const std::wstring& headers) {
     header.verb = 1;
     header.postData = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\ny\r\n--b--\r\n";
     header.headers = headers;
-    header.target.mode = kModeReportPost;
     return header;
 }
 
@@ -331,7 +327,7 @@ TEST_F(TransferEngine, AFormPostThatCannotBeSentFailsWithoutTheFallback) {
         const int id = owner.AddRequest(TicketPost(c.url, L"Authorization: Basic c2VjcmV0Olg=\r\n"));
         ASSERT_TRUE(owner.WaitFinished(id, 30000));
         EXPECT_EQ(0, owner.Finished(id)->statusCode);
-        EXPECT_EQ(kModeReportPost, owner.Finished(id)->mode);
+        EXPECT_FALSE(owner.Finished(id)->result.usedFallback);
         for (const auto& record : service().Requests(path)) {
             EXPECT_EQ("VALHTTP", test::RecordedHeader(record, "User-Agent")) << "only the engine's own attempts";
         }
@@ -370,17 +366,17 @@ TEST_F(TransferEngine, FallbackClosesTheTargetFileExactlyOnce) {
         HANDLE fileAtFinish = nullptr;
 
     protected:
-        void OnRequestFinished(FCHttpRequest& request) override {
+        void OnTransferFinished(FCHttpRequest& request, const TransferResult& result) override {
             fileAtFinish = request.File();
             other.reset(::CreateFileW(otherPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-            TransferOwner::OnRequestFinished(request);  // closes the target through the transfer
+            TransferOwner::OnTransferFinished(request, result);  // closes the target through the transfer
         }
     } owner;
     owner.otherPath = scratch_.File(L"other.bin");
     const std::wstring file = scratch_.File(L"once.bin");
     const int id = owner.Start(Get(service().HttpUrl(path), file));
     ASSERT_TRUE(owner.WaitFinished(id, 60000));
-    EXPECT_EQ(kModeFallbackDone, owner.Finished(id)->mode);
+    EXPECT_TRUE(owner.Finished(id)->result.usedFallback);
     EXPECT_EQ(INVALID_HANDLE_VALUE, owner.fileAtFinish) << "the fallback has closed the target itself";
     ASSERT_TRUE(owner.other);
     DWORD written = 0;
@@ -399,12 +395,12 @@ TEST_F(TransferEngine, CertificateProblemsFailTheTransferOnBothStacks) {
         const char* name;
         int port;
         int expectedStatus;
-        int expectedMode;
+        bool expectedFallback;
     };
     const Case cases[] = {
-        {"trusted", service().httpsPort, 200, kModePackage},
-        {"wrong name", service().httpsWrongNamePort, 0, kModeFallbackDone},
-        {"untrusted CA", service().httpsUntrustedPort, 0, kModeFallbackDone},
+        {"trusted", service().httpsPort, 200, false},
+        {"wrong name", service().httpsWrongNamePort, 0, true},
+        {"untrusted CA", service().httpsUntrustedPort, 0, true},
     };
     TransferOwner owner;
     for (const Case& c : cases) {
@@ -413,7 +409,7 @@ TEST_F(TransferEngine, CertificateProblemsFailTheTransferOnBothStacks) {
         const int id = owner.Start(Get(TestService::Url(L"https", c.port, path), scratch_.File(L"tls.bin")));
         ASSERT_TRUE(owner.WaitFinished(id, 60000));
         EXPECT_EQ(c.expectedStatus, owner.Finished(id)->statusCode);
-        EXPECT_EQ(c.expectedMode, owner.Finished(id)->mode);
+        EXPECT_EQ(c.expectedFallback, owner.Finished(id)->result.usedFallback);
         // A refused certificate means no request ever reached the service.
         EXPECT_EQ(c.expectedStatus == 200 ? 1u : 0u, service().Requests(path).size());
     }

@@ -1,6 +1,6 @@
-// A small owner of the transfer engine for the tests: it derives from FCHttpRequestManager as the
-// main window does, records every callback, and looks at the target files from its own timer,
-// the way the download step's progress timer does.
+// A small owner of the transfer engine for the tests: it holds an engine and is the client of
+// every request it starts, as the flow's transfers are; it records every callback, and looks at
+// the target files from its own timer, the way the download step's progress timer does.
 #pragma once
 
 #include <windows.h>
@@ -44,11 +44,11 @@ struct FinishedTransfer {
     int64_t contentLength = 0;
     LONGLONG received = 0;
     BOOL readOk = FALSE;
-    int mode = 0;
+    TransferResult result;
     std::wstring rawHeaders;
 };
 
-class TransferOwner : public FCHttpRequestManager {
+class TransferOwner : public TransferClient {
 public:
     static constexpr UINT_PTR kTakeTimerId = 3;
 
@@ -64,7 +64,7 @@ public:
         ::SetWindowLongPtrW(owner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         ::SetTimer(owner_, kTakeTimerId, takeIntervalMs, nullptr);
     }
-    ~TransferOwner() override { ::DestroyWindow(owner_); }
+    virtual ~TransferOwner() { ::DestroyWindow(owner_); }
 
     // Starts a transfer into `path` (created afresh, or opened at its end when resuming).
     int Start(RequestHeader header) {
@@ -78,6 +78,12 @@ public:
         watched_.push_back(id);
         return id;
     }
+
+    int AddRequest(const RequestHeader& header) { return engine_.AddRequest(header, *this); }
+    FCHttpRequest* FindRequest(int id) const { return engine_.FindRequest(id); }
+    void DeleteRequest(int id) { engine_.DeleteRequest(id); }
+    size_t runningCount() const { return engine_.runningCount(); }
+    size_t finishedCount() const { return engine_.finishedCount(); }
 
     bool WaitFinished(int id, DWORD timeoutMs) {
         return PumpUntil([&] { return Finished(id) != nullptr; }, timeoutMs);
@@ -99,11 +105,11 @@ public:
     bool dataLeftForOwner = false;
 
 protected:
-    void OnResponseHeaders(FCHttpRequest& request) override {
+    void OnTransferHeaders(FCHttpRequest& request) override {
         events.emplace_back('H', request.id);
         headerStatus.push_back(request.response.statusCode);
     }
-    void OnRequestFinished(FCHttpRequest& request) override {
+    void OnTransferFinished(FCHttpRequest& request, const TransferResult& result) override {
         events.emplace_back('F', request.id);
         std::string data;
         request.TakeReceivedData(data);
@@ -114,16 +120,16 @@ protected:
         done.contentLength = request.response.contentLength;
         done.received = request.received;
         done.readOk = request.readOk;
-        done.mode = request.header.target.mode;
+        done.result = result;
         done.rawHeaders = request.response.rawHeaders;
         CloseTarget(request);
         finished.push_back(done);
     }
-    void OnRequestTimeout(FCHttpRequest& request) override {
+    void OnTransferTimeout(FCHttpRequest& request) override {
         events.emplace_back('T', request.id);
         CloseTarget(request);
     }
-    void OnFallbackProgress(int value) override { progress.push_back(value); }
+    void OnFallbackProgress(FCHttpRequest&, int value) override { progress.push_back(value); }
 
 private:
     static LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -152,6 +158,8 @@ private:
 
     HWND owner_ = nullptr;
     std::vector<int> watched_;
+    // Last: its destruction waits for the transfers' threads.
+    FCHttpRequestManager engine_;
 };
 
 inline std::string ReadWholeFile(const std::wstring& path) {

@@ -86,12 +86,12 @@ TEST(GetZipFileVersion, ALongInstallIdLeavesTheTemporaryFolderAlone) {
     const test::ScopedEnvironment tmp(L"TMP", temp.path());
     const test::ScopedEnvironment tempVariable(L"TEMP", temp.path());
     const std::wstring savedId = Options().installerId;
-    Options().installerId = std::wstring(230, L'i');
+    MutableOptions().installerId = std::wstring(230, L'i');
 
     EXPECT_EQ(GetZipFileVersion(archive, L"orvainstaller.exe"), L"3.0.2.25");
     // Windows starts no program from a path longer than MAX_PATH: what counts is what stays.
     RunFileFromZip(archive, L"setup.exe", L"help");
-    Options().installerId = savedId;
+    MutableOptions().installerId = savedId;
     for (const std::wstring& other : others) EXPECT_TRUE(FileExists(other)) << WideToUtf8(other);
     EXPECT_FALSE(FileExists(temp / L"App\\OrvaInstaller.exe")) << "nothing is unpacked into the folder itself";
 }

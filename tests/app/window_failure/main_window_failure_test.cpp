@@ -15,8 +15,8 @@ namespace {
 
 TEST(RunMainWindow, AWindowThatCannotBeCreatedEndsTheRunAsFailedWithALogLine) {
     const std::wstring id = L"pt_window_failure";
-    Options().installerId = id;
-    Options().silent = 1;
+    MutableOptions().installerId = id;
+    MutableOptions().silent = 1;
     test::ClearWorkFolder(id);
 
     EXPECT_EQ(RunMainWindow(), -1);
