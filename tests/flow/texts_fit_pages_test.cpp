@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         test::MainWindowFixture::TearDown();
         SetThreadUiLanguage(0);
-        Options().uninstallMode = 0;
+        MutableOptions().uninstallMode = 0;
     }
 
     // A new window in the run mode, its language chosen in the combo box as a user does.
@@ -40,10 +40,10 @@ protected:
             ::DestroyWindow(dialog_.hwnd());
         }
         Drain();
-        Options().silent = 1;
-        Options().uninstallMode = uninstall;
+        MutableOptions().silent = 1;
+        MutableOptions().uninstallMode = uninstall;
         ASSERT_NE(dialog_.Create(), nullptr);
-        Options().silent = 0;
+        MutableOptions().silent = 0;
         dialog_.ReadRunPolicy();
         HWND combo = ::GetDlgItem(dialog_.hwnd(), IDC_LANGUAGE_COMBO);
         ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
