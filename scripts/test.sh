@@ -62,6 +62,14 @@ win7 orva_test_service_start "$build" test-service-win7
   cat "$build/test-service-win7/env.sh"
 } >"$build/win7-session.env"
 orva_small_drive_start "$build" "$win7_prefix" small-drive-win7
+# The text checks run once more at 144 DPI (CTest label dpi144) in a small 32-bit prefix made at
+# that resolution on first use: Wine reads the DPI once when a program starts, for the whole
+# prefix, so the first session's prefix stays at 96. Its display is its own; its tests use no
+# service. Nothing else waits for them.
+orva_xvfb_start
+dpi144() { DISPLAY="$ORVA_XVFB_STARTED_DISPLAY" ORVA_WINEPREFIX="$build/wineprefix-dpi144" ORVA_WINE_ARCH=win32 ORVA_WINE_DPI=144 "$@"; }
+dpi144 orva_wine_prefix_open "$build"
+echo "export DISPLAY=$ORVA_XVFB_STARTED_DISPLAY" >"$build/dpi144-session.env"
 # The first session's service is the one the other tests use.
 # shellcheck disable=SC1091
 . "$build/test-service/env.sh"

@@ -27,6 +27,7 @@
 #include "res/resource.h"
 #include "telemetry/usage_statistics.h"
 #include "base/ui_strings.h"
+#include "ui/text_fit.h"
 
 namespace orva {
 
@@ -328,6 +329,7 @@ void CMainDlg::OnRetryCountdownTick() {
     }
     const std::wstring text = TableText(IDS_RETRY) + L" (" + NumberText(retry_.countdown) + L"s)";
     ::SetDlgItemTextW(dialog, IDOK, text.c_str());
+    FitButtonRow(dialog, {IDOK, IDCANCEL});  // the count makes the caption longer
     --retry_.countdown;
 }
 

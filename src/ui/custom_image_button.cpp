@@ -1,5 +1,7 @@
 #include "ui/custom_image_button.h"
 
+#include <algorithm>
+
 #include "ui/image_cache.h"
 #include "ui/image_ids.h"
 
@@ -24,6 +26,16 @@ void CCustomImageButtonCtrlT::OnHover(bool over) {
 void CCustomImageButtonCtrlT::OnRelease(bool inside) {
     if (inside) expanded_ = !expanded_;
     image_ = RestingImage(expanded_);
+}
+
+bool CCustomImageButtonCtrlT::NeededTextExtent(SIZE* size) {
+    const SIZE caption = CaptionExtent();
+    if (caption.cx == 0) return false;
+    const PngImage& image = SharedImage(image_);
+    const double scale = ControlImageScale();
+    *size = SIZE{static_cast<int>(image.width() * scale) + 2 + caption.cx,
+                 std::max(caption.cy, static_cast<LONG>(image.height() * scale))};
+    return true;
 }
 
 void CCustomImageButtonCtrlT::Paint(HDC dc, const RECT& client) {

@@ -19,6 +19,8 @@ public:
     void SetExpanded(bool expanded);
     // The PNG id now shown (235-238).
     UINT currentImage() const { return image_; }
+    // The chevron, 2 pixels and the caption.
+    bool NeededTextExtent(SIZE* size) override;
 
 protected:
     void Paint(HDC dc, const RECT& client) override;

@@ -1,5 +1,7 @@
 #include "ui/custom_image_check.h"
 
+#include <algorithm>
+
 #include "base/installer_log.h"
 #include "base/unique_handle.h"
 #include "ui/custom_button.h"
@@ -45,6 +47,35 @@ int CCustomImageCheckCtrlT::TextWidth() {
 
 int CCustomImageCheckCtrlT::TotalWidth() {
     return TextWidth() + static_cast<int>(ControlImageScale() * kNominalImageSize) + 10;
+}
+
+bool CCustomImageCheckCtrlT::NeededTextExtent(SIZE* size) {
+    const SIZE caption = CaptionExtent(DT_NOPREFIX);
+    if (caption.cx == 0) return false;
+    if (labelMode) {
+        const int indent = !plainLabel && !centreByMeasure ? 10 : 0;
+        *size = SIZE{caption.cx + indent, caption.cy};
+        RECT client = {};
+        ::GetClientRect(hwnd(), &client);
+        if (wrapsLabel && size->cx > client.right) *size = WrappedExtent(client.right - indent);
+        return true;
+    }
+    const double scale = ControlImageScale();
+    const int image = static_cast<int>(kNominalImageSize * scale);
+    *size = SIZE{image + 10 + caption.cx, std::max<LONG>(caption.cy, image)};
+    return true;
+}
+
+SIZE CCustomImageCheckCtrlT::WrappedExtent(int width) {
+    const std::wstring caption = Text();
+    HDC dc = ::GetDC(hwnd());
+    if (dc == nullptr) return SIZE{};
+    const HGDIOBJ previous = ::SelectObject(dc, CaptionFont());
+    RECT area = {0, 0, width, 0};
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(hwnd(), dc);
+    return SIZE{area.right, area.bottom};
 }
 
 void CCustomImageCheckCtrlT::OnHover(bool over) {
@@ -133,6 +164,16 @@ void CCustomImageCheckCtrlT::PaintLabel(HDC dc, const RECT& client, const std::w
         const int height = measured.bottom - measured.top;
         area.top = (client.bottom - client.top - height) / 2;
         area.bottom = area.top + height;
+    }
+    if (wrapsLabel) {
+        RECT measured = area;
+        ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &measured, DT_CALCRECT | DT_SINGLELINE);
+        if (measured.right > area.right) {
+            const UINT centred = textFormat == DT_RIGHT ? DT_RIGHT : textFormat & DT_CENTER;
+            ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,
+                        centred | DT_NOPREFIX | DT_WORDBREAK);
+            return;
+        }
     }
     ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,
                 textFormat | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);

@@ -27,6 +27,9 @@ public:
     bool centreByMeasure = false;
     bool plainLabel = false;
     UINT textFormat = 0;  // DT_LEFT (0) or DT_RIGHT (2) in label mode
+    // Label mode: a text wider than the control goes on over more lines (from the top) instead
+    // of being cut; the owner gives the control the height NeededTextExtent says.
+    bool wrapsLabel = false;
     bool framed = false;
     // A click leaves the check state to the owner.
     bool ownerToggles = false;
@@ -45,6 +48,9 @@ public:
     int TextWidth();
     // Text width + image width × scale + 10: the width owners give the control.
     int TotalWidth();
+    // A check box: the image, 10 pixels and the caption; a label: its one line, 10 pixels in
+    // where a link label is indented.
+    bool NeededTextExtent(SIZE* size) override;
 
 protected:
     bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -58,6 +64,8 @@ private:
     int RestingImage() const { return checked_ ? kChecked : kUnchecked; }
     void PaintFrame(HDC dc, const RECT& client, int imageHeight);
     void PaintLabel(HDC dc, const RECT& client, const std::wstring& caption);
+    // The caption wrapped at the width.
+    SIZE WrappedExtent(int width);
 
     bool checked_ = false;
     int current_ = kUnchecked;

@@ -1,5 +1,7 @@
 #include "ui/hyperlink.h"
 
+#include <algorithm>
+
 #include <commctrl.h>
 #include <windowsx.h>
 
@@ -176,6 +178,24 @@ bool CHyperLink::GetIdealSize(SIZE* size) {
         *size = {r.right - r.left, r.bottom - r.top};
     }
     ::ReleaseDC(hwnd(), dc);
+    return true;
+}
+
+bool CHyperLink::NeededTextExtent(SIZE* size) {
+    if ((linkStyle & kLinkTags) == 0) return GetIdealSize(size);
+    if (label_.empty() || !paintLabel_ || hwnd() == nullptr) return false;
+    HDC dc = ::GetDC(hwnd());
+    if (dc == nullptr) return false;
+    const LinkLayoutInput input = LayoutInput(dc);
+    const std::wstring text = StripLinkTags(label_);
+    const RECT flow = MeasureText(dc, input.normalFont, text.c_str(), static_cast<int>(text.size()), input.client,
+                                  input.singleLine ? DT_SINGLELINE : DT_WORDBREAK);
+    ::ReleaseDC(hwnd(), dc);
+    int bottom = flow.bottom;
+    for (const RECT& part : {layout_.lastLine, layout_.firstLink, layout_.secondLink, layout_.tailFirst, layout_.tailRest}) {
+        bottom = std::max<int>(bottom, part.bottom);
+    }
+    *size = SIZE{flow.right - flow.left, bottom - input.client.top};
     return true;
 }
 

@@ -58,6 +58,9 @@ public:
 
     // The size the text needs; false without label and target, or when the label is not painted.
     bool GetIdealSize(SIZE* size);
+    // As drawn: a label with tags flows over the lines of the control's width (the lead, the
+    // link and the tail one after the other); one without tags is its ideal size.
+    bool NeededTextExtent(SIZE* size) override;
 
     // A click on the link as the user makes it.
     bool Navigate();

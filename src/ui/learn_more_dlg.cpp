@@ -27,20 +27,12 @@ UniqueGdiObject FontAtPoints(LOGFONTW font, int points) {
 
 constexpr int kTextGap = 8;
 
-// The height of the text word-wrapped at the width.
-int TextHeight(HDC dc, unsigned int textId, int width) {
+// The extent of the text word-wrapped at the width (wider where a word is wider).
+SIZE TextExtent(HDC dc, unsigned int textId, int width) {
     const std::wstring text = LoadResourceText(textId);
     RECT box = {0, 0, width, 0};
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
-    return box.bottom - box.top;
-}
-
-// Draws the text word-wrapped in its box; returns the bottom of the text.
-int DrawBox(HDC dc, unsigned int textId, int left, int top, int right, int height) {
-    const std::wstring text = LoadResourceText(textId);
-    RECT box = {left, top, right, top + height};
-    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_WORDBREAK | DT_NOPREFIX);
-    return top + TextHeight(dc, textId, right - left);
+    return SIZE{box.right - box.left, box.bottom - box.top};
 }
 
 }  // namespace
@@ -89,7 +81,6 @@ INT_PTR CLearnMoreDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
 }
 
 void CLearnMoreDlg::OnInitDialog() {
-    CenterOverOwner(hwnd_);
     ::SetDlgItemTextW(hwnd_, IDC_PRIVACY_BUTTON, LoadResourceText(IDS_PRIVACY_STATEMENT_LINK).c_str());
     FitPrivacyButton();
     ::SetDlgItemTextW(hwnd_, IDOK, LoadResourceText(IDS_OK).c_str());
@@ -99,6 +90,8 @@ void CLearnMoreDlg::OnInitDialog() {
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     ::SetWindowTextW(hwnd_, L"Orva Installer");
     header_.Load(kImageSettingsHeader);
+    FitTexts();
+    CenterOverOwner(hwnd_);
 }
 
 // The button as wide as its text needs, its left edge kept.
@@ -131,45 +124,116 @@ void CLearnMoreDlg::Paint(HDC dc) {
 
     ::SetBkMode(dc, TRANSPARENT);
     UniqueGdiObject titleFont = FontAtPoints(font_, 12);
-    HGDIOBJ previous = ::SelectObject(dc, titleFont.get());
-    ::SetTextColor(dc, RGB(255, 255, 255));
-    const std::wstring title = LoadResourceText(IDS_IMPROVEMENT_PROGRAM);
-    ::TextOutW(dc, 5, (h / 5) / 3, title.c_str(), static_cast<int>(title.size()));
-
     UniqueGdiObject bodyFont = FontAtPoints(font_, 8);
-    ::SelectObject(dc, bodyFont.get());
-    ::SetTextColor(dc, RGB(0, 0, 0));
-    // Each text starts at its place by the dialog's width; when the last one would run into the
-    // rule at the bottom (the places suit a dialog of other proportions), the texts follow one
-    // another instead.
-    const int tenth = w / 10;
-    const struct {
-        unsigned int id;
-        int top;
-        int right;
-        int height;
-    } boxes[] = {
-        {IDS_PRIVACY_DATA_TEXT, h / 5 + 10, w - 10, 44},
-        {IDS_PRIVACY_INFO, static_cast<int>(tenth * 2.5), w - 5, 44},
-        {IDS_PRIVACY_JOIN_LATER, static_cast<int>(tenth * 3.5), w - 5, 44},
-        {IDS_PRIVACY_STATEMENT, static_cast<int>(tenth * 4.5), w - 5, 44},
-        {IDS_PRIVACY_NO_PERSONAL_DATA, tenth * 5, w - 5, 57},
-    };
-    const int rule = static_cast<int>(0.85 * h);
-    const auto& last = boxes[std::size(boxes) - 1];
-    const bool fits = last.top + TextHeight(dc, last.id, last.right - 5) <= rule - kTextGap;
-    int bottom = -1;
-    for (const auto& box : boxes) {
-        const int top = fits || bottom < 0 ? box.top : bottom + kTextGap;
-        bottom = DrawBox(dc, box.id, 5, top, box.right, box.height);
+    const std::vector<PaintedText> texts = LayOutTexts(dc, titleFont.get(), bodyFont.get(), SIZE{w, h});
+    HGDIOBJ previous = ::SelectObject(dc, titleFont.get());
+    for (const PaintedText& painted : texts) {
+        const bool title = painted.id == IDS_IMPROVEMENT_PROGRAM;
+        ::SelectObject(dc, title ? titleFont.get() : bodyFont.get());
+        ::SetTextColor(dc, title ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        const std::wstring text = LoadResourceText(painted.id);
+        RECT box = painted.box;
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+                    DT_NOPREFIX | (title ? DT_SINGLELINE : DT_WORDBREAK));
     }
     ::SelectObject(dc, previous);
+    const int rule = static_cast<int>(0.85 * h);
 
     UniqueGdiObject pen(::CreatePen(PS_SOLID, 1, kRuleColour));
     previous = ::SelectObject(dc, pen.get());
     ::MoveToEx(dc, 10, rule, nullptr);
     ::LineTo(dc, w - 10, rule);
     ::SelectObject(dc, previous);
+}
+
+std::vector<PaintedText> CLearnMoreDlg::LayOutTexts(HDC dc, HGDIOBJ titleFont, HGDIOBJ bodyFont, SIZE client) const {
+    const int w = client.cx;
+    const int h = client.cy;
+    std::vector<PaintedText> texts;
+
+    HGDIOBJ previous = ::SelectObject(dc, titleFont);
+    PaintedText title;
+    title.id = IDS_IMPROVEMENT_PROGRAM;
+    const std::wstring titleText = LoadResourceText(title.id);
+    RECT line = {};
+    ::DrawTextW(dc, titleText.c_str(), static_cast<int>(titleText.size()), &line, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    title.box = RECT{5, (h / 5) / 3, w - 5, (h / 5) / 3 + line.bottom};
+    title.needed = SIZE{line.right, line.bottom};
+    texts.push_back(title);
+
+    // Each text starts at its place by the dialog's width, or below the text before it when that
+    // one needs more lines than its place leaves; each box is as tall as its text needs, at
+    // least as tall as its place.
+    ::SelectObject(dc, bodyFont);
+    const int tenth = w / 10;
+    const struct {
+        unsigned int id;
+        int top;
+        int right;
+        int height;
+    } places[] = {
+        {IDS_PRIVACY_DATA_TEXT, h / 5 + 10, w - 10, 44},
+        {IDS_PRIVACY_INFO, static_cast<int>(tenth * 2.5), w - 5, 44},
+        {IDS_PRIVACY_JOIN_LATER, static_cast<int>(tenth * 3.5), w - 5, 44},
+        {IDS_PRIVACY_STATEMENT, static_cast<int>(tenth * 4.5), w - 5, 44},
+        {IDS_PRIVACY_NO_PERSONAL_DATA, tenth * 5, w - 5, 57},
+    };
+    int bottom = -1;
+    for (const auto& place : places) {
+        PaintedText text;
+        text.id = place.id;
+        const int top = bottom < 0 ? place.top : std::max(place.top, bottom + kTextGap);
+        text.needed = TextExtent(dc, place.id, place.right - 5);
+        text.box = RECT{5, top, place.right, top + std::max<int>(place.height, text.needed.cy)};
+        bottom = top + text.needed.cy;
+        texts.push_back(text);
+    }
+    ::SelectObject(dc, previous);
+    return texts;
+}
+
+std::vector<PaintedText> CLearnMoreDlg::PaintedTexts() {
+    RECT client = {};
+    ::GetClientRect(hwnd_, &client);
+    HDC dc = ::GetDC(hwnd_);
+    if (dc == nullptr) return {};
+    UniqueGdiObject titleFont = FontAtPoints(font_, 12);
+    UniqueGdiObject bodyFont = FontAtPoints(font_, 8);
+    std::vector<PaintedText> texts = LayOutTexts(dc, titleFont.get(), bodyFont.get(), SIZE{client.right, client.bottom});
+    ::ReleaseDC(hwnd_, dc);
+    return texts;
+}
+
+void CLearnMoreDlg::FitTexts() {
+    for (int round = 0; round < 4; ++round) {
+        RECT client = {};
+        ::GetClientRect(hwnd_, &client);
+        const std::vector<PaintedText> texts = PaintedTexts();
+        if (texts.empty()) return;
+        // The rule lies at 0.85 of the height, the texts end kTextGap above it; a run of text that
+        // cannot be broken (Thai) needs the width it measures.
+        const int needed = static_cast<int>((texts.back().box.top + texts.back().needed.cy + kTextGap) / 0.85) + 1;
+        const int extra = std::max(0, needed - static_cast<int>(client.bottom));
+        int wider = 0;
+        for (const PaintedText& text : texts) {
+            wider = std::max<int>(wider, text.needed.cx - (text.box.right - text.box.left));
+        }
+        if (extra <= 0 && wider <= 0) return;
+        for (int id : {IDOK, IDC_PRIVACY_BUTTON}) {
+            HWND button = ::GetDlgItem(hwnd_, id);
+            RECT box = {};
+            ::GetWindowRect(button, &box);
+            ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&box), 2);
+            // OK keeps its distance to the right edge, the privacy button to the left one.
+            const int dx = id == IDOK ? wider : 0;
+            ::SetWindowPos(button, nullptr, box.left + dx, box.top + extra, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        RECT window = {};
+        ::GetWindowRect(hwnd_, &window);
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, window.right - window.left + wider, window.bottom - window.top + extra,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void CLearnMoreDlg::Close() { ::EndDialog(hwnd_, 1); }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "ui/png_image.h"
 
@@ -19,6 +20,14 @@ std::wstring PrivacyStatementAddress(const std::wstring& origin, const std::wstr
 // The locale name of the user's default UI language ("en-US"); empty when Windows knows none.
 std::wstring UserUiLocaleName();
 
+// A text the dialog paints itself: where it is drawn (and cut), and the extent its text needs
+// there (word-wrapped at the box's width; the title on one line).
+struct PaintedText {
+    unsigned int id = 0;
+    RECT box = {};
+    SIZE needed = {};
+};
+
 class CLearnMoreDlg {
 public:
     // The font's face and weight are used for every text, at 12 points for the title and at 8
@@ -30,6 +39,8 @@ public:
     // 1 when closed (OK, Escape, the close box); -1 when the dialog could not be created.
     INT_PTR DoModal(HWND owner);
     HWND hwnd() const { return hwnd_; }
+    // The texts as the dialog paints them at its present size.
+    std::vector<PaintedText> PaintedTexts();
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -37,6 +48,11 @@ private:
     void OnInitDialog();
     void Paint(HDC dc);
     void FitPrivacyButton();
+    // The dialog grows until its texts end above the rule and each is as wide as it needs, its
+    // buttons moving with the bottom edge (OK also with the right one).
+    void FitTexts();
+    // The title and the body texts, laid out in the client size with the fonts.
+    std::vector<PaintedText> LayOutTexts(HDC dc, HGDIOBJ titleFont, HGDIOBJ bodyFont, SIZE client) const;
     void Close();
 
     LOGFONTW font_;

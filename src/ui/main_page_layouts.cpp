@@ -1,5 +1,7 @@
 #include "ui/main_page_layouts.h"
 
+#include <algorithm>
+
 #include "ui/main_window_look.h"
 
 namespace orva {
@@ -55,16 +57,20 @@ CompletedLayout CompletedPageLayout(SIZE client, int markTop, int markBottom, in
     return layout;
 }
 
-RECT UpdatedButton(SIZE client) {
+SIZE UpdateButtonSize(int dpi, SIZE captionNeeds) {
+    return SIZE{std::max<LONG>(::MulDiv(kUpdateButtonWidth, dpi, 96), captionNeeds.cx),
+                std::max<LONG>(::MulDiv(kUpdateButtonHeight, dpi, 96), captionNeeds.cy)};
+}
+
+RECT UpdatedButton(SIZE client, SIZE button) {
     const int h = client.cy;
-    return Centred(client, h / 2 + (h - h / 2) / 2 - kUpdateButtonHeight, kUpdateButtonWidth, kUpdateButtonHeight);
+    return Centred(client, h / 2 + (h - h / 2) / 2 - button.cy, button.cx, button.cy);
 }
 
 int UpdatedTextTop(SIZE client) { return static_cast<int>(client.cx / 2.4); }
 
-RECT UpToDateButton(SIZE client, int textBottom) {
-    return Centred(client, textBottom + (client.cy - textBottom) / 2 - kUpdateButtonHeight, kUpdateButtonWidth,
-                   kUpdateButtonHeight);
+RECT UpToDateButton(SIZE client, int textBottom, SIZE button) {
+    return Centred(client, textBottom + (client.cy - textBottom) / 2 - button.cy, button.cx, button.cy);
 }
 
 int DownloadLinkTextTop(SIZE client) { return static_cast<int>(client.cx / 2.4); }

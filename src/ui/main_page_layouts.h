@@ -38,12 +38,14 @@ struct CompletedLayout {
 CompletedLayout CompletedPageLayout(SIZE client, int markTop, int markBottom, int titleHeight, int textHeight,
                                     int countdownHeight, SIZE button, int linkHeight);
 
-// The updated and up-to-date pages: 1023 is 320 × 28 pixels and centred. Updated: 1022's top at
-// width / 2.4, 1023's top at h/2 + (h − h/2)/2 − 28. Up to date: 1023's top at b + (h − b)/2 − 28,
-// b being the bottom of 1022 where it stands.
-RECT UpdatedButton(SIZE client);
+// The updated and up-to-date pages: 1023 is 320 × 28 pixels at 96 DPI, in proportion at other
+// DPIs, and wider or taller where its caption needs it (captionNeeds), and centred. Updated:
+// 1022's top at width / 2.4, 1023's top at h/2 + (h − h/2)/2 − its height. Up to date: 1023's top
+// at b + (h − b)/2 − its height, b being the bottom of 1022 where it stands.
+SIZE UpdateButtonSize(int dpi, SIZE captionNeeds);
+RECT UpdatedButton(SIZE client, SIZE button);
 int UpdatedTextTop(SIZE client);
-RECT UpToDateButton(SIZE client, int textBottom);
+RECT UpToDateButton(SIZE client, int textBottom, SIZE button);
 // The download-link page: 1022's top at width / 2.4.
 int DownloadLinkTextTop(SIZE client);
 

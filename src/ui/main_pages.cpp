@@ -9,6 +9,7 @@
 #include "ui/main_window_controls.h"
 #include "ui/main_window_look.h"
 #include "ui/segoe_font.h"
+#include "ui/text_fit.h"
 
 namespace orva {
 
@@ -42,6 +43,45 @@ void MainPages::Attach(HWND window, MainWindowControls* controls, PageListener* 
     const RECT countdown = ChildRect(IDC_COUNTDOWN_TEXT);
     countdownHeight_ = countdown.bottom - countdown.top;
     installButtonHome_ = ChildRect(IDC_INSTALL_BUTTON);
+    const RECT finish = ChildRect(IDC_FINISH_BUTTON);
+    finishButtonHome_ = SIZE{finish.right - finish.left, finish.bottom - finish.top};
+    const RECT title = ChildRect(IDC_PAGE_TITLE), text = ChildRect(IDC_MAIN_TEXT);
+    titleHeight_ = title.bottom - title.top;
+    mainTextHeight_ = text.bottom - text.top;
+}
+
+SIZE MainPages::Needed(int id) const {
+    SIZE size = {};
+    HWND child = ::GetDlgItem(window_, id);
+    if (child == nullptr || !NeededControlExtent(child, &size)) return SIZE{};
+    return size;
+}
+
+RECT MainPages::PlaceGrown(int id, RECT rect) {
+    Place(id, rect);
+    const int needed = Needed(id).cy;
+    if (needed > rect.bottom - rect.top) {
+        rect.bottom = rect.top + needed;
+        Place(id, rect);
+    }
+    return rect;
+}
+
+void MainPages::PlaceTextBlock(SIZE client) {
+    const TextBlock block = PageTextBlock(client, titleHeight_, mainTextHeight_);
+    const RECT title = PlaceGrown(IDC_PAGE_TITLE, block.title);
+    PlaceGrown(IDC_MAIN_TEXT, Offset(block.text, 0, title.bottom - block.title.bottom));
+}
+
+void MainPages::FitMainButton() {
+    const RECT& home = installButtonHome_;
+    const RECT now = ChildRect(IDC_INSTALL_BUTTON);
+    const SIZE needed = Needed(IDC_INSTALL_BUTTON);
+    const int width = std::max<int>(home.right - home.left, needed.cx);
+    const int height = std::max<int>(home.bottom - home.top, needed.cy);
+    const int left = (home.left + home.right) / 2 - width / 2;
+    Place(IDC_INSTALL_BUTTON, RECT{left, now.top, left + width, now.top + height});
+    ::InvalidateRect(::GetDlgItem(window_, IDC_INSTALL_BUTTON), nullptr, TRUE);
 }
 
 void MainPages::EnterPage(PageState next) {
@@ -95,6 +135,7 @@ void MainPages::ShowInstallWelcome(bool show) {
                    0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetText(IDC_CUSTOMIZE_BUTTON, TableText(IDS_CUSTOMIZE));
     SetText(IDC_INSTALL_BUTTON, TableText(IDS_INSTALL_NOW));
+    FitMainButton();
     SetText(IDC_EULA_CAPTION, TableText(IDS_EULA_CAPTION));
     SetText(IDC_EULA_ACCEPT, TableText(IDS_EULA_ACCEPT));
     // The texts of the settings area, which the window shows and lays out.
@@ -117,6 +158,7 @@ void MainPages::ShowUpdateWelcome(bool show) {
     ::SetWindowPos(::GetDlgItem(window_, IDC_INSTALL_BUTTON), nullptr, installButtonHome_.left, installButtonHome_.top,
                    0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetText(IDC_INSTALL_BUTTON, TableText(IDS_UPDATE_NOW));
+    FitMainButton();
     // No agreement to accept on this page.
     EnableButton(IDC_INSTALL_BUTTON);
 }
@@ -135,6 +177,7 @@ void MainPages::ShowUninstallWelcome(bool show, const std::wstring& productName)
                    static_cast<int>(kUninstallButtonTop * client.bottom), 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetText(IDC_INSTALL_BUTTON, LoadResourceText(IDS_UNINSTALL_NOW));
+    FitMainButton();
     SetText(IDC_EULA_CAPTION, TableText(IDS_EULA_CAPTION));
     SetText(IDC_EULA_ACCEPT, TableText(IDS_EULA_ACCEPT));
     std::wstring title = LoadResourceText(IDS_UNINSTALL_CAPTION);
@@ -143,11 +186,7 @@ void MainPages::ShowUninstallWelcome(bool show, const std::wstring& productName)
     SetText(IDC_MAIN_TEXT, LoadResourceText(IDS_UNINSTALL_WIZARD_TEXT));
     // Title and text below the header, as on the other pages.
     AlignTexts(false);
-    const RECT titleBox = ChildRect(IDC_PAGE_TITLE), textBox = ChildRect(IDC_MAIN_TEXT);
-    const TextBlock block = PageTextBlock({client.right, client.bottom}, titleBox.bottom - titleBox.top,
-                                          textBox.bottom - textBox.top);
-    Place(IDC_PAGE_TITLE, block.title);
-    Place(IDC_MAIN_TEXT, block.text);
+    PlaceTextBlock({client.right, client.bottom});
 }
 
 void MainPages::ShowProgress(const PageTexts& texts, const std::wstring& step) {
@@ -194,6 +233,7 @@ void MainPages::ShowError(const PageTexts& texts) {
     SetText(IDC_PAGE_TITLE, texts.title);
     SetText(IDC_MAIN_TEXT, texts.text);
     SetText(IDC_INSTALL_BUTTON, texts.button);
+    FitMainButton();
     // "Send report" is the page's way on, also after a start without the agreement box
     // ("/accepteula"), which leaves the button disabled.
     EnableButton(IDC_INSTALL_BUTTON);
@@ -207,6 +247,7 @@ void MainPages::ShowReportResult(const PageTexts& texts) {
     ShowOnly({IDC_PAGE_TITLE, IDC_MAIN_TEXT, IDC_INSTALL_BUTTON});
     SetText(IDC_MAIN_TEXT, texts.text);
     SetText(IDC_INSTALL_BUTTON, texts.button);
+    FitMainButton();
     // The button was disabled while the report was on its way; it closes the window now.
     EnableButton(IDC_INSTALL_BUTTON);
     ::SetFocus(::GetDlgItem(window_, IDC_INSTALL_BUTTON));
@@ -293,37 +334,33 @@ void MainPages::ApplyLayout() {
     switch (state_.layout) {
         case LayoutState::Welcome: return;
         case LayoutState::Progress: {
-            const TextBlock block = PageTextBlock(client, height(IDC_PAGE_TITLE), height(IDC_MAIN_TEXT));
-            Place(IDC_PAGE_TITLE, block.title);
-            Place(IDC_MAIN_TEXT, block.text);
+            PlaceTextBlock(client);
             const RECT percent = ChildRect(IDC_PERCENT_TEXT);
             const ProgressLayout layout = ProgressPageLayout(client, height(IDC_PROGRESS_BAR), percent.right - percent.left,
                                                              percent.bottom - percent.top, height(IDC_STEP_TEXT));
             Place(IDC_PROGRESS_BAR, layout.bar);
             Place(IDC_PERCENT_TEXT, layout.percent);
-            Place(IDC_STEP_TEXT, layout.step);
+            PlaceGrown(IDC_STEP_TEXT, layout.step);
             return;
         }
         case LayoutState::Completed: ApplyCompletedLayout(); return;
         case LayoutState::Error:
-        case LayoutState::ReportResult: {
-            const TextBlock block = PageTextBlock(client, height(IDC_PAGE_TITLE), height(IDC_MAIN_TEXT));
-            Place(IDC_PAGE_TITLE, block.title);
-            Place(IDC_MAIN_TEXT, block.text);
-            return;
-        }
+        case LayoutState::ReportResult: PlaceTextBlock(client); return;
         case LayoutState::Updated:
         case LayoutState::UpToDate: {
             RECT text = ChildRect(IDC_MAIN_TEXT);
+            text.bottom = text.top + mainTextHeight_;
             if (state_.layout == LayoutState::Updated) text = Offset(text, 0, UpdatedTextTop(client) - text.top);
-            Place(IDC_MAIN_TEXT, text);
-            Place(IDC_FINISH_BUTTON, state_.layout == LayoutState::Updated ? UpdatedButton(client)
-                                                                           : UpToDateButton(client, text.bottom));
+            text = PlaceGrown(IDC_MAIN_TEXT, text);
+            const SIZE button = UpdateButtonSize(ScreenDpi(), Needed(IDC_FINISH_BUTTON));
+            Place(IDC_FINISH_BUTTON, state_.layout == LayoutState::Updated ? UpdatedButton(client, button)
+                                                                           : UpToDateButton(client, text.bottom, button));
             return;
         }
         case LayoutState::DownloadLink: {
-            const RECT text = ChildRect(IDC_MAIN_TEXT);
-            Place(IDC_MAIN_TEXT, Offset(text, 0, DownloadLinkTextTop(client) - text.top));
+            RECT text = ChildRect(IDC_MAIN_TEXT);
+            text.bottom = text.top + mainTextHeight_;
+            PlaceGrown(IDC_MAIN_TEXT, Offset(text, 0, DownloadLinkTextTop(client) - text.top));
             return;
         }
     }
@@ -337,15 +374,22 @@ void MainPages::ApplyCompletedLayout() {
     // The success mark is drawn in install mode only: the countdown line shows an uninstallation.
     const bool countdown = Shown(IDC_COUNTDOWN_TEXT);
     const RECT mark = SuccessMarkRect(client.cx, dpi);
-    const RECT button = ChildRect(IDC_FINISH_BUTTON);
     const auto height = [this](int id) {
         const RECT r = ChildRect(id);
         return static_cast<int>(r.bottom - r.top);
     };
+    const SIZE neededButton = Needed(IDC_FINISH_BUTTON);
+    const SIZE button = {std::max(finishButtonHome_.cx, neededButton.cx), std::max(finishButtonHome_.cy, neededButton.cy)};
     // The text takes the height it needs. One line is centred at the width it needs (the
     // hyperlink control lays a text without a link out from the left); a text that wraps is
     // left-aligned over the column, as the control continues a wrapped line from the left.
     const int columnWidth = client.cx - 2 * (client.cx * 3 / 64);
+    // The title as wide as the column, as tall as its text needs there.
+    RECT titleBox = ChildRect(IDC_PAGE_TITLE);
+    titleBox.left = (client.cx - columnWidth) / 2;
+    titleBox.right = titleBox.left + columnWidth;
+    titleBox.bottom = titleBox.top + titleHeight_;
+    const int titleHeight = PlaceGrown(IDC_PAGE_TITLE, titleBox).bottom - titleBox.top;
     SIZE text = {columnWidth, height(IDC_MAIN_TEXT)};
     if (controls_ != nullptr) {
         RECT full = ChildRect(IDC_MAIN_TEXT);
@@ -357,12 +401,25 @@ void MainPages::ApplyCompletedLayout() {
             const bool oneLine = ideal.cy < 2 * LineHeight(IDC_MAIN_TEXT);
             controls_->mainText.alignment = oneLine ? 1 : 0;
             text = {oneLine ? std::min<LONG>(ideal.cx + 2, columnWidth) : columnWidth, ideal.cy};
+            // The height the text takes at a width, as the control draws it there.
+            const auto heightAt = [&](int width) {
+                RECT box = full;
+                box.left = (client.cx - width) / 2;
+                box.right = box.left + width;
+                Place(IDC_MAIN_TEXT, box);
+                return static_cast<LONG>(Needed(IDC_MAIN_TEXT).cy);
+            };
+            // DrawText may break a line (Thai) at the width it measured for it on one line: the
+            // line gets a little more room until it stays on one.
+            while (oneLine && text.cx < columnWidth && heightAt(text.cx) > ideal.cy) {
+                text.cx = std::min<LONG>(text.cx + LineHeight(IDC_MAIN_TEXT) / 2 + 1, columnWidth);
+            }
+            text.cy = std::max(text.cy, heightAt(text.cx));
         }
     }
     CompletedLayout layout = CompletedPageLayout(
-        client, mark.top, countdown ? mark.top : mark.bottom, height(IDC_PAGE_TITLE), text.cy,
-        countdown ? countdownHeight_ : 0, SIZE{button.right - button.left, button.bottom - button.top},
-        height(IDC_BENCHMARK_LINK));
+        client, mark.top, countdown ? mark.top : mark.bottom, titleHeight, text.cy,
+        countdown ? countdownHeight_ : 0, button, height(IDC_BENCHMARK_LINK));
     layout.text.left = (client.cx - text.cx) / 2;
     layout.text.right = layout.text.left + text.cx;
     Place(IDC_PAGE_TITLE, layout.title);

@@ -131,6 +131,17 @@ private:
     // The height of a line of text in the control's font.
     int LineHeight(int id) const;
     void Place(int id, const RECT& rect);
+    // The extent the control's text needs as it draws it, at its present width.
+    SIZE Needed(int id) const;
+    // Places the control in the rectangle, then makes it as tall as its text needs at that width
+    // when that is more; returns where it stands.
+    RECT PlaceGrown(int id, RECT rect);
+    // Title and main text below the header, each as tall as its text needs (at least as tall as
+    // in the template).
+    void PlaceTextBlock(SIZE client);
+    // The main button as wide and tall as its caption needs (at least its size in the template),
+    // centred where the template has it, at the top where it stands.
+    void FitMainButton();
 
     HWND window_ = nullptr;
     MainWindowControls* controls_ = nullptr;
@@ -138,6 +149,9 @@ private:
     // The countdown line's height in the template; the completed page gives it room when shown.
     int countdownHeight_ = 0;
     RECT installButtonHome_ = {};
+    SIZE finishButtonHome_ = {};
+    int titleHeight_ = 0;
+    int mainTextHeight_ = 0;
     PageListener* listener_ = nullptr;
     bool languageChoice_ = false;
     bool characterLineBreaks_ = false;

@@ -37,6 +37,7 @@ void MainWindowControls::Attach(HWND dialog) {
     eulaAccept.framed = true;  // draws attention to the box that unlocks the main button
     pageTitle.labelMode = true;
     pageTitle.plainLabel = true;
+    pageTitle.wrapsLabel = true;  // a long title goes on over two lines
     pageTitle.Attach(::GetDlgItem(dialog, IDC_PAGE_TITLE));
     percentText.labelMode = true;
     percentText.plainLabel = true;

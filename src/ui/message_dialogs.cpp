@@ -9,6 +9,7 @@
 #include "ui/child_rect.h"
 #include "ui/link_opener.h"
 #include "ui/segoe_font.h"
+#include "ui/text_fit.h"
 
 namespace orva {
 
@@ -42,6 +43,7 @@ void CErrorDlg::SetupTexts() {
     HWND link = ::GetDlgItem(hwnd_, IDC_HELP_LINK);
     if (!showHelp) {
         ::ShowWindow(link, SW_HIDE);
+        FitTexts();
         return;
     }
     const int height = -::MulDiv(9, ScreenDpi(), 72);
@@ -56,6 +58,13 @@ void CErrorDlg::SetupTexts() {
     helpLink_.SetLinkFont(static_cast<HFONT>(linkFont_.get()));
     ::SetWindowTextW(link, LoadResourceText(IDS_GET_HELP).c_str());
     ::ShowWindow(link, SW_SHOW);
+    FitTexts();
+}
+
+void CErrorDlg::FitTexts() {
+    HWND link = ::GetDlgItem(hwnd_, IDC_HELP_LINK);
+    GrowControlsToFit(hwnd_, {MessageStatic(hwnd_), showHelp ? link : nullptr});
+    FitButtonRow(hwnd_, {IDOK, IDCANCEL});
 }
 
 void CErrorDlg::OnHelpClick() {
@@ -82,6 +91,8 @@ void CErrorDlg_OS::SetupTexts() {
     ::SetWindowTextW(MessageStatic(hwnd_), text.c_str());
     SetItemText(hwnd_, IDOK, TableText(IDS_CLOSE));
     ::SetWindowTextW(hwnd_, kCaption);
+    GrowControlsToFit(hwnd_, {MessageStatic(hwnd_)});
+    FitButtonRow(hwnd_, {IDOK});
 }
 
 CRestartDlg::CRestartDlg() : CPopupDialogBase(IDD_RESTART_DLG) {}
@@ -91,6 +102,8 @@ void CRestartDlg::SetupTexts() {
     SetItemText(hwnd_, IDCANCEL, TableText(IDS_RESTART_LATER));
     SetItemText(hwnd_, IDC_RESTART_TEXT, TableText(IDS_RESTART_REQUIRED));
     ::SetWindowTextW(hwnd_, L"");
+    GrowTextsToFit(hwnd_, {IDC_RESTART_TEXT});
+    FitButtonRow(hwnd_, {IDOK, IDCANCEL});
 }
 
 INT_PTR ConfirmationPopup(HWND owner, const std::wstring& message, const std::wstring& title) {

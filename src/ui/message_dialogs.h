@@ -28,6 +28,9 @@ protected:
     void OnHelpClick() override;
 
 private:
+    // The message and the help line take the lines they need, the buttons their captions.
+    void FitTexts();
+
     UniqueGdiObject linkFont_;
     CHyperLink helpLink_;  // 1087
 };

@@ -107,6 +107,8 @@ void CPopupDialogBase::OnInitDialog() {
     ::SetLayeredWindowAttributes(hwnd_, 0, 0, LWA_ALPHA);
     ::SetTimer(hwnd_, kFadeInTimer, kFadeTickMs, nullptr);
     SetupTexts();
+    // The texts may have grown the dialog.
+    CenterOverOwner(hwnd_);
 }
 
 void CPopupDialogBase::OnFadeTimer(UINT_PTR timer) {

@@ -1,11 +1,13 @@
 #include "ui/report_dlg.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "base/installer_log.h"
 #include "base/ui_strings.h"
 #include "res/resource.h"
+#include "ui/child_rect.h"
 #include "ui/report_form.h"
 #include "ui/dialog_proc.h"
 #include "ui/popup_dialog.h"
@@ -83,7 +85,6 @@ INT_PTR CReportDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
 
 void CReportDlg::OnInitDialog() {
     background_.reset(::CreateSolidBrush(kPageBackground));
-    CenterOverOwner(hwnd_);
 
     const LOGFONTW labelFont = LabelFont(hwnd_, false);
     for (size_t i = 0; i < 4; ++i) {
@@ -112,7 +113,33 @@ void CReportDlg::OnInitDialog() {
     HWND send = ::GetDlgItem(hwnd_, IDOK);
     ::EnableWindow(send, FALSE);
     sendButton_.Attach(send);
+    FitLabelColumn();
+    CenterOverOwner(hwnd_);
     ::SetTimer(hwnd_, kValidationTimer, kValidationPeriodMs, nullptr);
+}
+
+void CReportDlg::FitLabelColumn() {
+    int widest = 0;
+    for (CCustomImageCheckCtrlT& label : labels_) {
+        SIZE needed = {};
+        if (label.NeededTextExtent(&needed)) widest = std::max<int>(widest, needed.cx);
+    }
+    const RECT column = ChildRect(hwnd_, IDC_REPORT_NAME_LABEL);
+    const int extra = widest - (column.right - column.left);
+    if (extra <= 0) return;
+    const auto move = [this](int id, int dx, int widen) {
+        const RECT rect = ChildRect(hwnd_, id);
+        ::SetWindowPos(::GetDlgItem(hwnd_, id), nullptr, rect.left + dx, rect.top, rect.right - rect.left + widen,
+                       rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    for (const auto& [id, text] : kLabels) move(id, 0, extra);
+    for (int id : {IDC_REPORT_NAME, IDC_REPORT_EMAIL, IDC_REPORT_SUBJECT}) move(id, extra, 0);
+    for (int id : {IDC_REPORT_MESSAGE, IDC_REPORT_ATTACHMENT}) move(id, 0, extra);
+    move(IDOK, extra / 2, 0);
+    RECT window = {};
+    ::GetWindowRect(hwnd_, &window);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, window.right - window.left + extra, window.bottom - window.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::wstring CReportDlg::FieldText(int id) const {

@@ -39,6 +39,10 @@ private:
 
     HWND hwnd_ = nullptr;
     UniqueGdiObject background_;
+    // The captions' column as wide as its widest caption needs: the fields beside it move right,
+    // the full-width message field and attachment line widen, and the dialog widens by as much.
+    void FitLabelColumn();
+
     CCustomImageCheckCtrlT labels_[4];
     CCustomImageCheckCtrlT attachment_;
     CCustomMainButtonCtrlT sendButton_;

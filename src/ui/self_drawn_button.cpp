@@ -42,6 +42,26 @@ void CSelfDrawnButton::DrawCaption(HDC dc, RECT area, COLORREF colour, UINT form
     ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_SINGLELINE | DT_VCENTER | format);
 }
 
+SIZE CSelfDrawnButton::CaptionExtent(UINT format) {
+    const std::wstring caption = Text();
+    HDC dc = caption.empty() ? nullptr : ::GetDC(hwnd());
+    if (dc == nullptr) return SIZE{};
+    const HGDIOBJ previous = ::SelectObject(dc, CaptionFont());
+    RECT area = {};
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_CALCRECT | DT_SINGLELINE | format);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(hwnd(), dc);
+    return SIZE{area.right - area.left, area.bottom - area.top};
+}
+
+bool CSelfDrawnButton::NeededTextExtent(SIZE* size) {
+    const SIZE caption = CaptionExtent();
+    if (caption.cx == 0) return false;
+    // The rounded corners and the focus mark (2 pixels in) keep the caption off the edge.
+    *size = SIZE{caption.cx + 2 * kCaptionInset, caption.cy + 2};
+    return true;
+}
+
 LRESULT CSelfDrawnButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT own = 0;
     if (HandleOwnMessage(message, wParam, lParam, &own)) return own;

@@ -11,12 +11,17 @@
 
 namespace orva {
 
+// What a button keeps free on each side of its caption.
+constexpr int kCaptionInset = 4;
+
 class CSelfDrawnButton : public CSubclassedControl {
 public:
     bool Attach(HWND window);
     bool pressed() const { return pressed_; }
     // The caption font; until set, the window's font.
     void SetFont(const LOGFONTW& font);
+    // The caption on one line with the button's inner margin on both sides.
+    bool NeededTextExtent(SIZE* size) override;
 
 protected:
     explicit CSelfDrawnButton(DWORD hoverMs) : hoverMs_(hoverMs) {}
@@ -38,6 +43,9 @@ protected:
     // The caption on one line, vertically centred in the area, in the caption font and the colour
     // on a transparent background; format adds the horizontal alignment.
     void DrawCaption(HDC dc, RECT area, COLORREF colour, UINT format);
+    // The caption's one-line extent as DrawCaption draws it (mnemonic marks honoured unless the
+    // format says DT_NOPREFIX); {0, 0} for an empty caption.
+    SIZE CaptionExtent(UINT format = 0);
 
     bool pressed_ = false;
 

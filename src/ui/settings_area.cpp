@@ -8,6 +8,7 @@
 #include "ui/custom_main_button.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_look.h"
+#include "ui/text_fit.h"
 
 namespace orva {
 
@@ -179,10 +180,19 @@ void CSettingsArea::LayOut() {
     const int browseX = static_cast<int>(1.2 * left) + labelWidth + fieldWidth;
     Place(window_, IDC_BROWSE_FOLDER, browseX, top - 1, row + 2, row + 2);
     const int freeX = browseX + row + 12;
-    Place(window_, IDC_FREE_SPACE_TEXT, freeX, top, std::max<int>(0, client.right - 10 - freeX), 2 * (row + 2));
+    const int freeWidth = std::max<int>(0, client.right - 10 - freeX);
+    Place(window_, IDC_FREE_SPACE_TEXT, freeX, top, freeWidth, row + 2);
+    // The free-space line takes the lines its language needs there; the rows below start under it.
+    SIZE freeNeeds = {};
+    int freeHeight = row + 2;
+    if (NeededControlExtent(::GetDlgItem(window_, IDC_FREE_SPACE_TEXT), &freeNeeds)) {
+        freeHeight = std::max<int>(freeHeight, freeNeeds.cy);
+    }
+    Place(window_, IDC_FREE_SPACE_TEXT, freeX, top, freeWidth, freeHeight);
+    const int folderRowBottom = std::max(top + row, top + freeHeight);
 
     // A suite's hint and "Installation Settings" below the folder row.
-    int below = top + row + 5;
+    int below = folderRowBottom + 5;
     if (suiteSettings_) {
         Place(window_, IDC_SETTINGS_HINT, left, below, TextWidth(::GetDlgItem(window_, IDC_SETTINGS_HINT)) + 8, boxHeight);
         below += boxHeight + 5;
@@ -192,6 +202,7 @@ void CSettingsArea::LayOut() {
 
     // The check boxes, one row each; "Learn more..." beside the statistics opt-in.
     int y = accept.top + (suiteSettings_ ? 4 * boxHeight + 15 + 5 : static_cast<int>(2.1 * boxHeight) + 5);
+    y = std::max(y, (suiteSettings_ ? below + boxHeight + 4 : folderRowBottom) + 5);
     Place(window_, IDC_FILE_ASSOCIATION, left, y, controls_->fileAssociation.TotalWidth() + 8, boxHeight);
     y += boxHeight;
     if (desktopShortcutsOffered_) {

@@ -23,6 +23,12 @@ bool CSubclassedControl::Attach(HWND window) {
     return true;
 }
 
+CSubclassedControl* CSubclassedControl::FromWindow(HWND window) {
+    DWORD_PTR self = 0;
+    if (window == nullptr || !::GetWindowSubclass(window, SubclassProc, kSubclassId, &self)) return nullptr;
+    return reinterpret_cast<CSubclassedControl*>(self);
+}
+
 void CSubclassedControl::Detach() {
     if (hwnd_ == nullptr) return;
     ::RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);

@@ -25,6 +25,13 @@ public:
     void Detach();
     HWND hwnd() const { return hwnd_; }
 
+    // The object that took over the window, or null when none did.
+    static CSubclassedControl* FromWindow(HWND window);
+    // The extent the control's text needs as the control draws it: its own font, wrapped at its
+    // width where it wraps, with any image, indent or margin it draws beside the text. False
+    // when the control shows no text of its own.
+    virtual bool NeededTextExtent(SIZE* /*size*/) { return false; }
+
 protected:
     // Message dispatch; what is not handled goes to DefaultMessage.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
