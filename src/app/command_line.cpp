@@ -179,7 +179,7 @@ void ParseCommandLineText(const wchar_t* commandLine) {
 
     std::vector<std::wstring> args(argv, argv + argc);
     InstallerOptions& options = MutableOptions();
-    ParseArguments(args, options, HubWindow(), Selection());
+    ParseArguments(args, options, HubWindow(), MutableSelection());
 
     if (options.silent == 0 && options.uninstallMode == 0) TakeHowToHandOver(options);
 }

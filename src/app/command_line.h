@@ -10,8 +10,8 @@ namespace orva {
 
 class ProductSelection;
 
-// Reads GetCommandLineW and fills Options(), HubWindow() and the exclusion list of
-// Selection(); then takes the how-to hand-over from the clipboard when the run is
+// Reads GetCommandLineW and fills the options, HubWindow() and the command line's product
+// selection (its exclusion list); then takes the how-to hand-over from the clipboard when the run is
 // interactive and installs.
 void ParseCommandLine();
 // The same for a given command line.

@@ -53,10 +53,12 @@ bool ProductSelection::IsProductDeselected(const std::wstring& displayName, bool
 
 void ProductSelection::Clear() { *this = ProductSelection(); }
 
-ProductSelection& Selection() {
+ProductSelection& MutableSelection() {
     static ProductSelection selection;
     return selection;
 }
+
+const ProductSelection& Selection() { return MutableSelection(); }
 
 std::vector<std::wstring> OfferedProductNames(const ActionList& products) {
     std::vector<std::wstring> names;
@@ -86,10 +88,5 @@ void ApplyInstallationSettings(ProductSelection& selection, bool custom, const s
     }
 }
 
-bool IsExcludedApp(const std::wstring& fileName) { return Selection().IsExcludedApp(fileName); }
-
-bool IsProductDeselected(const std::wstring& displayName, bool mainProduct) {
-    return Selection().IsProductDeselected(displayName, mainProduct);
-}
 
 }  // namespace orva

@@ -35,7 +35,11 @@ public:
     void Clear();
 };
 
-ProductSelection& Selection();
+// What the command line chose (its exclusion list): written by the parser through
+// MutableSelection, read-only afterwards. Each run starts from a copy of it, which the
+// installation settings then change.
+const ProductSelection& Selection();
+ProductSelection& MutableSelection();
 
 // The products the installation settings offer, by display name in plan order: main products
 // that are not prerequisites, without the shared components ("Orva Common") and the hidden
@@ -47,9 +51,5 @@ std::vector<std::wstring> OfferedProductNames(const ActionList& products);
 // every unticked product its display name and the uninstall ids of every product of that name.
 // Logs the choice and each unticked product.
 void ApplyInstallationSettings(ProductSelection& selection, bool custom, const std::vector<std::wstring>& unticked);
-
-// Shorthand for Selection().IsExcludedApp, as the item builders call it.
-bool IsExcludedApp(const std::wstring& fileName);
-bool IsProductDeselected(const std::wstring& displayName, bool mainProduct);
 
 }  // namespace orva

@@ -51,6 +51,7 @@ int CMainDlg::ExitCode(int quitValue) const {
 PlanContext CMainDlg::RunPlanContext(const std::wstring& localConfigFolder) const {
     PlanContext context = SystemPlanContext(localConfigFolder, run_.workFolder);
     context.desktopShortcutsForAll = run_.desktopShortcutsForAll;
+    context.selection = &run_.selection;
     return context;
 }
 
@@ -173,6 +174,7 @@ void CMainDlg::HandleTimer(UINT_PTR id) {
 void CMainDlg::OnInitDialog() {
     const InstallerOptions& options = Options();
     ReadRunPolicy();
+    run_.selection = Selection();
     run_.useExtension = options.useExtension;
     run_.desktopShortcutsForAll = options.desktopShortcutsForAll != 0;
 
@@ -306,7 +308,6 @@ void CMainDlg::OnDestroy() {
     run_.statistics.WaitForReport(kOutcomeReportWaitMs);
     Tracker().stopped = true;
     CloseLog();
-    Selection().Clear();
     run_.windowDestroyed = true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/progress_mode.h"
 #include "config/action.h"
+#include "config/product_selection.h"
 #include "config/setup_values.h"
 #include "flow/retry_settings.h"
 #include "flow/run_exit_code.h"
@@ -73,6 +74,9 @@ struct RunState {
     // A closing path chose the exit code itself (the hidden run short of disk space).
     bool quitValueDecides = false;
 
+    // The products of the plan: the command line's exclusions and the installation settings'
+    // choice.
+    ProductSelection selection;
     // The run's usage events and its outcome report.
     UsageStatistics statistics;
 

@@ -170,7 +170,7 @@ bool CMainDlg::ApplyChosenFolder(const std::wstring& folder) {
 
 void CMainDlg::OnInstallationSettings() {
     if (run_.iniPath.empty() || !FileExists(run_.iniPath)) return;  // no configuration read yet
-    ProductSelection& selection = Selection();
+    ProductSelection& selection = run_.selection;
     selection.ignoreSelection = true;
     SetupValues setup;
     std::wstring folder = run_.installFolder;
