@@ -58,6 +58,8 @@ private:
     int RestingImage() const { return checked_ ? kChecked : kUnchecked; }
     void PaintFrame(HDC dc, const RECT& client, int imageHeight);
     void PaintLabel(HDC dc, const RECT& client, const std::wstring& caption);
+    // The installer log, opened by a log link.
+    void OpenLogFile();
 
     bool checked_ = false;
     int current_ = kUnchecked;

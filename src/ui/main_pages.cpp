@@ -44,11 +44,30 @@ void MainPages::Attach(HWND window, MainWindowControls* controls) {
     installButtonHome_ = ChildRect(IDC_INSTALL_BUTTON);
 }
 
+int DefaultButtonOf(PageId page) {
+    switch (page) {
+        case PageId::InstallWelcome:
+        case PageId::UpdateWelcome:
+        case PageId::UninstallWelcome:
+        case PageId::ErrorOrReport: return IDC_INSTALL_BUTTON;
+        case PageId::Completed:
+        case PageId::Updated:
+        case PageId::UpToDate: return IDC_FINISH_BUTTON;
+        case PageId::None:
+        case PageId::Progress:
+        case PageId::DownloadLink: return 0;
+    }
+    return 0;
+}
+
 void MainPages::EnterPage(PageState next) {
     if (state_.page == PageId::InstallWelcome && next.page != PageId::InstallWelcome && leaveInstallWelcome_ != nullptr) {
         leaveInstallWelcome_(leaveContext_);
     }
     state_ = next;
+    // Enter presses the page's button (also when it is hidden, so a page without one has none),
+    // and a screen reader names it the default.
+    ::SendMessageW(window_, DM_SETDEFID, static_cast<WPARAM>(DefaultButtonOf(next.page)), 0);
 }
 
 void MainPages::Hide(std::initializer_list<int> ids) {

@@ -41,6 +41,10 @@ struct PageState {
     LayoutState layout = LayoutState::Welcome;
 };
 
+// The button that Enter presses on the page (DM_SETDEFID): its main button or completion
+// button; 0 on a page without one.
+int DefaultButtonOf(PageId page);
+
 // What a page shows; empty texts leave the control as it is.
 struct PageTexts {
     std::wstring title;
