@@ -173,7 +173,7 @@ void CCustomImageCheckCtrlT::Paint(HDC dc, const RECT& client) {
     if (image != nullptr) {
         const int width = static_cast<int>(image->width() * scale);
         const int height = static_cast<int>(image->height() * scale);
-        image->Draw(dc, 0, (client.bottom - client.top - height) / 2, width, height);
+        SharedImageFor(kImageIds[current_], width).Draw(dc, 0, (client.bottom - client.top - height) / 2, width, height);
     }
     RECT area = client;
     area.left = size + 10;
