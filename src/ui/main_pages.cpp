@@ -64,6 +64,9 @@ void MainPages::EnterPage(PageState next) {
     if (state_.page == PageId::InstallWelcome && next.page != PageId::InstallWelcome && leaveInstallWelcome_ != nullptr) {
         leaveInstallWelcome_(leaveContext_);
     }
+    // The header banner and the success mark are the window's own painting and differ by page:
+    // a new page repaints the whole window, not only where its controls changed.
+    if (next.page != state_.page) ::InvalidateRect(window_, nullptr, TRUE);
     state_ = next;
     // Enter presses the page's button (also when it is hidden, so a page without one has none),
     // and a screen reader names it the default.
