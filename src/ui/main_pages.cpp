@@ -201,6 +201,11 @@ void MainPages::ShowCompleted(const PageTexts& texts) {
     SetText(IDC_FINISH_BUTTON, texts.button);
     if (HWND button = ::GetDlgItem(window_, IDC_FINISH_BUTTON)) {
         ::SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        // The keyboard's focus goes with the page (it was on a control that the page hid): to
+        // its button, while the window is the one in front, which it never takes from another.
+        if (::GetForegroundWindow() == window_) {
+            ::SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+        }
     }
     ApplyLayout();
 }

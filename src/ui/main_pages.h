@@ -74,7 +74,8 @@ public:
     // Page view "installProgress"; the title, the main text and the step line as given (an
     // empty text leaves its control as it is), the progress bar and the percentage.
     void ShowProgress(const PageTexts& texts = PageTexts(), const std::wstring& step = std::wstring());
-    // Page view "installCompleted"; the title and text centred under the success mark.
+    // Page view "installCompleted"; the title and text centred under the success mark; the
+    // keyboard focus on the completion button while the window is the one in front.
     void ShowCompleted(const PageTexts& texts);
     // The completed page's link 1085 with its label and target, shown under the button.
     void ShowBenchmarkLink(const std::wstring& label, const std::wstring& target);

@@ -139,9 +139,9 @@ TEST_F(KeyboardUse, TabReachesEveryControlSpaceTicksTheLicenceAndEnterPressesIns
 }
 
 // The progress page has no button for Enter: the hidden Install Now stays unpressed. The
-// completed page after the installation: Tab reaches its button, its link and the window's own
-// buttons and nothing hidden; Start is the default button, which Enter presses and a screen
-// reader announces; Esc is the close box.
+// completed page after the installation: the focus moves to Start, Tab reaches it, the link and
+// the window's own buttons and nothing hidden; Start is the default button, which Enter presses
+// and a screen reader announces; Esc is the close box.
 TEST_F(KeyboardUse, EnterPressesNothingWhileInstallingAndStartOnTheCompletedPage) {
     Options().silent = 0;  // a silent run presses the button itself
     dialog_.ReadRunPolicy();
@@ -161,11 +161,11 @@ TEST_F(KeyboardUse, EnterPressesNothingWhileInstallingAndStartOnTheCompletedPage
     dialog_.run.actionList = {test::MakeStep(kActionFinish, L"")};
     dialog_.Continue();
     Pump();
+    ASSERT_EQ(::GetForegroundWindow(), dialog_.hwnd());
     ::SendMessageW(dialog_.hwnd(), WM_STEP_FINISHED, 0, 0);
-    ::SetForegroundWindow(dialog_.hwnd());
     Pump();
     ASSERT_EQ(dialog_.pages.state().page, PageId::Completed);
-    ASSERT_EQ(::GetForegroundWindow(), dialog_.hwnd());
+    EXPECT_EQ(FocusedId(), IDC_FINISH_BUTTON) << "the focus moves to the page's button";
 
     std::vector<int> round = keys_.TabRound();
     std::sort(round.begin(), round.end());
