@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "flow/main_window_fixture.h"
@@ -109,6 +111,13 @@ TEST_F(KeyboardUse, TabReachesEveryControlSpaceTicksTheLicenceAndEnterPressesIns
     for (int id : {IDC_EULA_ACCEPT, IDC_BROWSE_FOLDER, IDC_STATISTICS_OPT_IN}) EXPECT_TRUE(reached(id)) << id;
     EXPECT_FALSE(reached(IDC_INSTALL_BUTTON)) << "disabled until the licence is accepted";
     EXPECT_FALSE(reached(0)) << "the focus never leaves the page's controls";
+    std::vector<int> reachable = round;
+    std::sort(reachable.begin(), reachable.end());
+    std::vector<int> expected = {IDC_MINIMIZE_BUTTON,   IDC_CLOSE_BUTTON,     IDC_EULA_VIEW,  IDC_EULA_ACCEPT,
+                                 IDC_BROWSE_FOLDER,     IDC_FILE_ASSOCIATION, IDC_LEARN_MORE,
+                                 IDC_STATISTICS_OPT_IN};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(reachable, expected) << "exactly the page's visible, enabled controls";
 
     // Enter while Install Now is disabled presses nothing that starts the installation.
     Press(VK_RETURN);
@@ -136,6 +145,38 @@ TEST_F(KeyboardUse, TabReachesEveryControlSpaceTicksTheLicenceAndEnterPressesIns
     commands_.clear();
     Press(VK_ESCAPE);
     EXPECT_EQ(commands_, std::vector<int>{IDCANCEL}) << "Esc, which the window handles as its close box";
+}
+
+// "Learn more..." by keyboard: Space on it opens the statistics information dialog, once.
+std::set<HWND>* g_learnMoreDialogs = nullptr;
+HWND g_mainWindow = nullptr;
+
+BOOL CALLBACK CloseOtherDialog(HWND window, LPARAM) {
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    if (window != g_mainWindow && std::wstring(name) == L"#32770" && ::IsWindowVisible(window) &&
+        g_learnMoreDialogs->insert(window).second) {
+        ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+    }
+    return TRUE;
+}
+
+void CALLBACK CloseLearnMore(HWND, UINT, UINT_PTR, DWORD) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), CloseOtherDialog, 0);
+}
+
+TEST_F(KeyboardUse, SpaceOnLearnMoreOpensTheStatisticsInformationOnce) {
+    std::set<HWND> opened;
+    g_learnMoreDialogs = &opened;
+    g_mainWindow = dialog_.hwnd();
+    ::SetFocus(Item(IDC_LEARN_MORE));
+    Pump();
+    ASSERT_EQ(FocusedId(), IDC_LEARN_MORE);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, CloseLearnMore);
+    Press(VK_SPACE);
+    ::KillTimer(nullptr, timer);
+    g_learnMoreDialogs = nullptr;
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 // The progress page has no button for Enter: the hidden Install Now stays unpressed. The
