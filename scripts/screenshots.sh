@@ -11,7 +11,9 @@
 #    welcome_uninstall.png, the self-update's pages, uninstall-progress.png, error.png, retry.png
 #    and learn-more.png;
 #  - the pages a person clicks through (tests named "APerson..."): welcome.png, progress.png,
-#    completed.png, uninstall-completed.png.
+#    completed.png, uninstall-completed.png;
+#  - the welcome, progress and completed pages of that installation again with the screen at
+#    150 and 200 % (welcome-150.png ... completed-200.png; the ones above are at 100 %).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVA_BUILD_DIR:-$root/build}"
@@ -19,6 +21,8 @@ build="${ORVA_BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh"
 
 export ORVA_FORCE_XVFB=1
+# A screen as large as one that is set to 200 %, where the window at that scale fits whole.
+export ORVA_XVFB_SCREEN=2560x1600x24
 # shellcheck source=wine-session.sh
 . "$root/scripts/wine-session.sh"
 orva_wine_session_open "$build" "$build/wineprefix"
@@ -26,8 +30,10 @@ orva_wine_session_open "$build" "$build/wineprefix"
 . "$root/scripts/test-service.sh"
 
 key='HKLM\SOFTWARE\Orva\Installer'
+desktop='HKCU\Control Panel\Desktop'
 finish() {
   timeout 60 "$build/wine-run.sh" reg delete "$key" /v SelectLanguage /f /reg:32 >/dev/null 2>&1 || true
+  timeout 60 "$build/wine-run.sh" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
   orva_test_service_stop
   orva_wine_session_stop
 }
@@ -78,5 +84,30 @@ export ORVA_SIGNATURE_FIXTURES="$build/tests/signature-fixtures"
       failed=1
   done
 )
+# The installation a person clicks through, at 150 and 200 %. Wine reads the screen's DPI
+# (LogPixels) once when a program starts: each scale is the value set before its run, for the test
+# program and the installer it starts alike.
+for scale in 150 200; do
+  timeout 60 "$build/wine-run.sh" reg add "$desktop" /v LogPixels /t REG_DWORD /d $((96 * scale / 100)) /f >/dev/null
+  scaled="$out/scale-$scale"
+  rm -rf "$scaled"
+  mkdir -p "$scaled"
+  (
+    cd "$build"
+    ORVA_SCREENSHOT_DIR="$scaled" timeout 600 "$build/wine-run.sh" tests/flow_process_tests.exe --gtest_brief=1 \
+      --gtest_filter=DemoSuite.APersonClicksThroughTheInstallationFromTheLicenceToTheStartedHub
+  ) || failed=1
+  for page in welcome progress completed; do
+    if [ -s "$scaled/$page.png" ]; then
+      mv "$scaled/$page.png" "$out/$page-$scale.png"
+    else
+      echo "screenshots: no $page page at $scale %" >&2
+      failed=1
+    fi
+  done
+  rm -rf "$scaled"
+done
+timeout 60 "$build/wine-run.sh" reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
+
 ls -1 "$out"/*.png
 exit $failed

@@ -15,12 +15,13 @@ orva_wine_session_start() {
 }
 
 # Starts an Xvfb display; sets ORVA_XVFB_STARTED_DISPLAY (":N") and ORVA_XVFB_STARTED_PID. The
-# session's stop ends it.
+# session's stop ends it. Its screen is 1280x1024 unless ORVA_XVFB_SCREEN says otherwise
+# (WIDTHxHEIGHTxDEPTH).
 orva_xvfb_start() {
   local fifo number
   fifo="$(mktemp -u)"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${ORVA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   ORVA_XVFB_STARTED_PID=$!
   read -r -t 30 number <"$fifo" || { echo "Xvfb did not start" >&2; rm -f "$fifo"; return 1; }
   rm -f "$fifo"

@@ -6,7 +6,10 @@ usage: make_images.py <output folder>
 Writes <id>.png for every image and images.rc with one line `<id> PNG "<id>.png"` each. The
 shapes are measured by signed distance, which gives every edge one pixel of anti-aliasing; the
 images are drawn at 1.5 times their usual screen size (the controls scale them down by 2/3 at
-96 DPI), so thin strokes stay crisp.
+96 DPI), so thin strokes stay crisp. Every image also comes drawn larger, as <id + 1000>.png,
+large enough for a screen at 200 % (the control images and the success mark at twice their
+size, the headers as wide as their windows are there): the program draws that one where it
+draws the image wider than the image itself (ui/image_ids.h).
 """
 import math
 import os
@@ -183,33 +186,39 @@ def bounds(points, pad):
     return (min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad)
 
 
+def scaled(points, s):
+    return [(x * s, y * s) for x, y in points]
+
+
 # ---- check boxes, 20 x 20 ------------------------------------------------------------------------
-def check_box(frame, tick):
-    c = Canvas(20, 20)
-    box = (2, 2, 18, 18)
-    c.fill(rounded_rect(*box, 3), WHITE if frame != DISABLED_FRAME else LIGHT, box)
-    c.fill(outline(rounded_rect(*box, 3), 1.6), frame, box)
+def check_box(frame, tick, s=1):
+    c = Canvas(20 * s, 20 * s)
+    box = (2 * s, 2 * s, 18 * s, 18 * s)
+    c.fill(rounded_rect(*box, 3 * s), WHITE if frame != DISABLED_FRAME else LIGHT, box)
+    c.fill(outline(rounded_rect(*box, 3 * s), 1.6 * s), frame, box)
     if tick:
-        points = [(5.6, 10.4), (8.6, 13.4), (14.4, 6.8)]
-        c.fill(polyline(points, 2.2), tick, bounds(points, 2))
+        points = scaled([(5.6, 10.4), (8.6, 13.4), (14.4, 6.8)], s)
+        c.fill(polyline(points, 2.2 * s), tick, bounds(points, 2 * s))
     return c
 
 
 # ---- chevrons, 24 x 24 ---------------------------------------------------------------------------
-def chevron(up, colour):
-    c = Canvas(24, 24)
+def chevron(up, colour, s=1):
+    c = Canvas(24 * s, 24 * s)
     points = [(7.0, 14.5), (12.0, 9.5), (17.0, 14.5)] if up else [(7.0, 9.5), (12.0, 14.5), (17.0, 9.5)]
-    c.fill(polyline(points, 2.4), colour, bounds(points, 2))
+    points = scaled(points, s)
+    c.fill(polyline(points, 2.4 * s), colour, bounds(points, 2 * s))
     return c
 
 
 # ---- success mark, 75 x 75 -----------------------------------------------------------------------
-def success_mark():
-    c = Canvas(75, 75)
-    c.fill(circle(37.5, 37.5, 35.5), GREEN, (0, 0, 75, 75))
-    c.fill(ring(37.5, 37.5, 31.0, 1.5), WHITE, (0, 0, 75, 75), opacity=0.35)
-    points = [(22.0, 38.5), (32.5, 49.0), (53.5, 27.5)]
-    c.fill(polyline(points, 6.0), WHITE, bounds(points, 4))
+def success_mark(s=1):
+    c = Canvas(75 * s, 75 * s)
+    centre, size = 37.5 * s, 75 * s
+    c.fill(circle(centre, centre, 35.5 * s), GREEN, (0, 0, size, size))
+    c.fill(ring(centre, centre, 31.0 * s, 1.5 * s), WHITE, (0, 0, size, size), opacity=0.35)
+    points = scaled([(22.0, 38.5), (32.5, 49.0), (53.5, 27.5)], s)
+    c.fill(polyline(points, 6.0 * s), WHITE, bounds(points, 4 * s))
     return c
 
 
@@ -241,31 +250,40 @@ def header(width, height, start, end, mark):
     return c
 
 
+# Each image drawn at a scale s: 1, or LARGE[id] for its large variant.
 IMAGES = {
-    213: lambda: check_box(BLUE, BLUE),
-    214: lambda: check_box(FRAME_GREY, TICK_DARK),
-    215: lambda: check_box(BLUE, None),
-    216: lambda: check_box(FRAME_GREY, None),
-    368: lambda: check_box(DISABLED_FRAME, DISABLED_TICK),
-    235: lambda: chevron(True, BLUE),
-    236: lambda: chevron(True, CHEVRON_GREY),
-    237: lambda: chevron(False, BLUE),
-    238: lambda: chevron(False, CHEVRON_GREY),
-    312: lambda: header(500, 80, GREEN, TEAL, False),
-    320: lambda: header(1280, 400, GREEN, TEAL, True),
-    322: lambda: header(1280, 400, SLATE, SLATE_DARK, True),
-    359: lambda: header(1280, 400, (0x5C, 0xC4, 0x8E), GREEN_DARK, False),
+    213: lambda s: check_box(BLUE, BLUE, s),
+    214: lambda s: check_box(FRAME_GREY, TICK_DARK, s),
+    215: lambda s: check_box(BLUE, None, s),
+    216: lambda s: check_box(FRAME_GREY, None, s),
+    368: lambda s: check_box(DISABLED_FRAME, DISABLED_TICK, s),
+    235: lambda s: chevron(True, BLUE, s),
+    236: lambda s: chevron(True, CHEVRON_GREY, s),
+    237: lambda s: chevron(False, BLUE, s),
+    238: lambda s: chevron(False, CHEVRON_GREY, s),
+    312: lambda s: header(round(500 * s), round(80 * s), GREEN, TEAL, False),
+    320: lambda s: header(round(1280 * s), round(400 * s), GREEN, TEAL, True),
+    322: lambda s: header(round(1280 * s), round(400 * s), SLATE, SLATE_DARK, True),
+    359: lambda s: header(round(1280 * s), round(400 * s), (0x5C, 0xC4, 0x8E), GREEN_DARK, False),
     360: success_mark,
 }
+
+# The scale of each large variant: the control images and the success mark at twice their size;
+# the settings header 1200 pixels wide (its dialogs are 1170 wide at 200 %), the main window's
+# banners 1536 (the window is 1488 wide there).
+LARGE = {image_id: 2 for image_id in IMAGES}
+LARGE.update({312: 2.4, 320: 1.2, 322: 1.2, 359: 1.2})
+LARGE_OFFSET = 1000
 
 
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     lines = []
     for image_id, draw in sorted(IMAGES.items()):
-        with open(os.path.join(folder, f"{image_id}.png"), "wb") as f:
-            f.write(draw().png())
-        lines.append(f'{image_id} PNG "{image_id}.png"\n')
+        for variant_id, scale in ((image_id, 1), (image_id + LARGE_OFFSET, LARGE[image_id])):
+            with open(os.path.join(folder, f"{variant_id}.png"), "wb") as f:
+                f.write(draw(scale).png())
+            lines.append(f'{variant_id} PNG "{variant_id}.png"\n')
     with open(os.path.join(folder, "images.rc"), "w") as f:
         f.write("// Generated by tools/make_images.py: the installer's PNG images.\n" + "".join(lines))
 

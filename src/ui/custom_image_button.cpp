@@ -46,7 +46,7 @@ void CCustomImageButtonCtrlT::Paint(HDC dc, const RECT& client) {
     const double scale = ControlImageScale();
     const int width = static_cast<int>(image.width() * scale);
     const int height = static_cast<int>(image.height() * scale);
-    image.Draw(dc, 0, (client.bottom - client.top - height) / 2, width, height);
+    SharedImageFor(image_, width).Draw(dc, 0, (client.bottom - client.top - height) / 2, width, height);
 
     RECT area = client;
     area.left += width + 2;

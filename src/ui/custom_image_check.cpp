@@ -83,13 +83,15 @@ void CCustomImageCheckCtrlT::OnHover(bool over) {
     current_ = over ? (checked_ ? kCheckedHover : kUncheckedHover) : RestingImage();
 }
 
+void CCustomImageCheckCtrlT::OpenLogFile() {
+    RegisterOwnPage(Log().path());
+    OpenLink(hwnd(), Log().path());
+}
+
 void CCustomImageCheckCtrlT::OnRelease(bool inside) {
     if (labelMode) {
         if (!inside) return;
-        if (logLink) {
-            RegisterOwnPage(Log().path());
-            OpenLink(hwnd(), Log().path());
-        }
+        if (logLink) OpenLogFile();
         return;
     }
     if (inside && !ownerToggles) checked_ = !checked_;
@@ -104,11 +106,15 @@ bool CCustomImageCheckCtrlT::HandleOwnMessage(UINT message, WPARAM wParam, LPARA
             *result = 0;
             return true;
         case WM_KEYUP:
-            // The space bar clicks a focused check box as the mouse does.
-            if (wParam == VK_SPACE && !labelMode && !ownerToggles &&
-                (::SendMessageW(hwnd(), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0) {
-                checked_ = !checked_;
-                current_ = RestingImage();
+            // The space bar clicks a focused check box, or opens a focused log link, as the
+            // mouse does.
+            if (wParam == VK_SPACE && (::SendMessageW(hwnd(), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0) {
+                if (!labelMode && !ownerToggles) {
+                    checked_ = !checked_;
+                    current_ = RestingImage();
+                } else if (labelMode && logLink) {
+                    OpenLogFile();
+                }
             }
             return false;
         case WM_ENABLE:
@@ -208,7 +214,7 @@ void CCustomImageCheckCtrlT::Paint(HDC dc, const RECT& client) {
     if (image != nullptr) {
         const int width = static_cast<int>(image->width() * scale);
         const int height = static_cast<int>(image->height() * scale);
-        image->Draw(dc, 0, (client.bottom - client.top - height) / 2, width, height);
+        SharedImageFor(kImageIds[current_], width).Draw(dc, 0, (client.bottom - client.top - height) / 2, width, height);
     }
     RECT area = client;
     area.left = size + 10;

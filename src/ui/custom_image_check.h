@@ -66,6 +66,8 @@ private:
     void PaintLabel(HDC dc, const RECT& client, const std::wstring& caption);
     // The caption wrapped at the width.
     SIZE WrappedExtent(int width);
+    // The installer log, opened by a log link.
+    void OpenLogFile();
 
     bool checked_ = false;
     int current_ = kUnchecked;

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "ui/image_ids.h"
+
 namespace orva {
 
 const PngImage& SharedImage(UINT id) {
@@ -12,6 +14,14 @@ const PngImage& SharedImage(UINT id) {
         found->second.Load(id);
     }
     return found->second;
+}
+
+const PngImage& SharedImageFor(UINT id, int drawnWidth) {
+    const PngImage& image = SharedImage(id);
+    const UINT sharp = ImageIdForWidth(id, image.width(), drawnWidth);
+    if (sharp == id || image.empty()) return image;
+    const PngImage& larger = SharedImage(sharp);
+    return larger.empty() ? image : larger;
 }
 
 }  // namespace orva

@@ -47,7 +47,10 @@ void CInstallSettingsDlg::OnInitDialog() {
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     background_.reset(::CreateSolidBrush(kDialogBackground));
-    header_.Load(kImageSettingsHeader);
+    // Drawn as wide as the client area: the large header where that is wider than the image.
+    RECT headerArea = {};
+    ::GetClientRect(hwnd_, &headerArea);
+    header_.Load(ImageIdForWidth(kImageSettingsHeader, kSettingsHeaderWidth, headerArea.right));
     titleFont_ = CreateSegoeFont(14, FW_NORMAL);
 
     okButton_.corner = 0;

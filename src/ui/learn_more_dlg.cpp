@@ -89,9 +89,12 @@ void CLearnMoreDlg::OnInitDialog() {
                                                       ::GetSystemMetrics(SM_CYICON), LR_SHARED));
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     ::SetWindowTextW(hwnd_, L"Orva Installer");
-    header_.Load(kImageSettingsHeader);
     FitTexts();
     CenterOverOwner(hwnd_);
+    // Drawn as wide as the client area: the large header where that is wider than the image.
+    RECT headerArea = {};
+    ::GetClientRect(hwnd_, &headerArea);
+    header_.Load(ImageIdForWidth(kImageSettingsHeader, kSettingsHeaderWidth, headerArea.right));
 }
 
 // The button as wide as its text needs, its left edge kept.

@@ -84,9 +84,31 @@ void MainPages::FitMainButton() {
     ::InvalidateRect(::GetDlgItem(window_, IDC_INSTALL_BUTTON), nullptr, TRUE);
 }
 
+int DefaultButtonOf(PageId page) {
+    switch (page) {
+        case PageId::InstallWelcome:
+        case PageId::UpdateWelcome:
+        case PageId::UninstallWelcome:
+        case PageId::ErrorOrReport: return IDC_INSTALL_BUTTON;
+        case PageId::Completed:
+        case PageId::Updated:
+        case PageId::UpToDate: return IDC_FINISH_BUTTON;
+        case PageId::None:
+        case PageId::Progress:
+        case PageId::DownloadLink: return 0;
+    }
+    return 0;
+}
+
 void MainPages::EnterPage(PageState next) {
     if (listener_ != nullptr) listener_->OnPageChange(state_.page, next.page);
+    // The header banner and the success mark are the window's own painting and differ by page:
+    // a new page repaints the whole window, not only where its controls changed.
+    if (next.page != state_.page) ::InvalidateRect(window_, nullptr, TRUE);
     state_ = next;
+    // Enter presses the page's button (also when it is hidden, so a page without one has none),
+    // and a screen reader names it the default.
+    ::SendMessageW(window_, DM_SETDEFID, static_cast<WPARAM>(DefaultButtonOf(next.page)), 0);
 }
 
 void MainPages::Hide(std::initializer_list<int> ids) {
@@ -211,6 +233,11 @@ void MainPages::ShowCompleted(const PageTexts& texts) {
     SetText(IDC_FINISH_BUTTON, texts.button);
     if (HWND button = ::GetDlgItem(window_, IDC_FINISH_BUTTON)) {
         ::SetWindowPos(button, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        // The keyboard's focus goes with the page (it was on a control that the page hid): to
+        // its button, while the window is the one in front, which it never takes from another.
+        if (::GetForegroundWindow() == window_) {
+            ::SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+        }
     }
     ApplyLayout();
 }

@@ -51,6 +51,10 @@ protected:
     ~PageListener() = default;
 };
 
+// The button that Enter presses on the page (DM_SETDEFID): its main button or completion
+// button; 0 on a page without one.
+int DefaultButtonOf(PageId page);
+
 // What a page shows; empty texts leave the control as it is.
 struct PageTexts {
     std::wstring title;
@@ -75,7 +79,8 @@ public:
     // The title, the main text and the step line as given (an
     // empty text leaves its control as it is), the progress bar and the percentage.
     void ShowProgress(const PageTexts& texts = PageTexts(), const std::wstring& step = std::wstring());
-    // The title and text centred under the success mark.
+    // The title and text centred under the success mark; the keyboard focus on the completion
+    // button while the window is the one in front.
     void ShowCompleted(const PageTexts& texts);
     // The completed page's link 1085 with its label and target, shown under the button.
     void ShowBenchmarkLink(const std::wstring& label, const std::wstring& target);

@@ -68,10 +68,11 @@ RECT SuccessMarkRect(int clientWidth, int dpi) {
 void PaintHeaderAndMark(HDC dc, const RECT& client, UINT headerImage, bool successMark) {
     const int width = client.right - client.left;
     // A missing image leaves its area unpainted.
-    SharedImage(headerImage).Draw(dc, client.left, client.top, width, HeaderHeight(width));
+    SharedImageFor(headerImage, width).Draw(dc, client.left, client.top, width, HeaderHeight(width));
     if (successMark) {
         const RECT mark = SuccessMarkRect(width, ScreenDpi());
-        SharedImage(kImageSuccessMark).Draw(dc, mark.left, mark.top, mark.right - mark.left, mark.bottom - mark.top);
+        SharedImageFor(kImageSuccessMark, mark.right - mark.left)
+            .Draw(dc, mark.left, mark.top, mark.right - mark.left, mark.bottom - mark.top);
     }
 }
 

@@ -19,6 +19,8 @@
 #include "flow/hub_install_path.h"
 #include "package/archive_fixtures.h"
 #include "res/resource.h"
+#include "ui/main_window_look.h"
+#include "ui/segoe_font.h"
 #include "support/installer_log_reader.h"
 #include "support/test_process.h"
 #include "support/window_capture.h"
@@ -68,6 +70,32 @@ Watched WatchProgress(HWND window, int until, const wchar_t* picture) {
         ::Sleep(15);
     }
     return seen;
+}
+
+// The completed page as the screen shows it after the run went through the progress page,
+// before anything asks it to paint again: the success mark's area is what a fresh paint of the
+// same page shows there, with no trace of the progress page (its title once left a white band
+// across the mark). Both pictures are saved when they differ.
+void ExpectTheSuccessMarkAsAFreshPaintShowsIt(HWND window) {
+    // What the window had queued (the completed page's texts and its repaint) is handled first.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    const Pixels shown = ReadShownWindow(window);
+    const Pixels fresh = CaptureWindow(window);
+    RECT client = {}, box = {};
+    ::GetClientRect(window, &client);
+    ::GetWindowRect(window, &box);
+    POINT origin = {0, 0};
+    ::ClientToScreen(window, &origin);
+    RECT mark = SuccessMarkRect(client.right, ScreenDpi());
+    ::OffsetRect(&mark, origin.x - box.left, origin.y - box.top);
+    const int differing = DifferentPixels(Crop(shown, mark), Crop(fresh, mark));
+    EXPECT_EQ(differing, 0) << "pixels of the success mark that a fresh paint shows otherwise; pictures in "
+                            << WideToUtf8(ScreenshotPath(L"completed-shown"));
+    if (differing != 0) {
+        SavePng(shown, ScreenshotPath(L"completed-shown"));
+        SavePng(fresh, ScreenshotPath(L"completed-fresh"));
+    }
 }
 
 std::string Lines(const std::set<std::wstring>& texts) {
@@ -124,7 +152,7 @@ TEST_F(DemoSuite, APersonClicksThroughTheInstallationFromTheLicenceToTheStartedH
     EXPECT_EQ(Text(window, IDC_PAGE_TITLE), LoadResourceText(IDS_INSTALLATION_COMPLETE_TITLE));
     EXPECT_TRUE(Visible(window, IDC_BENCHMARK_LINK));
     EXPECT_FALSE(Visible(window, IDC_PROGRESS_BAR));
-    ::Sleep(300);
+    ExpectTheSuccessMarkAsAFreshPaintShowsIt(window);
     PictureForReview(window, L"completed");
     EXPECT_EQ(LineCount(ReadTextOrEmpty(LaunchRecord(L"OrvaLauncher"))), 0u) << "the hub waits for Start";
     // The completed page pointed the hub's settings at this installation's folder.

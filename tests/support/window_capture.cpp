@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -93,6 +94,30 @@ Pixels PrintClient(HWND window) {
 
 Pixels CaptureWindow(HWND window) {
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return ReadShownWindow(window);
+}
+
+Pixels Crop(const Pixels& pixels, const RECT& area) {
+    Pixels part;
+    const int left = std::max<int>(0, area.left), top = std::max<int>(0, area.top);
+    const int right = std::min<int>(pixels.width, area.right), bottom = std::min<int>(pixels.height, area.bottom);
+    if (right <= left || bottom <= top) return part;
+    part.width = right - left;
+    part.height = bottom - top;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) part.data.push_back(pixels.At(x, y));
+    }
+    return part;
+}
+
+int DifferentPixels(const Pixels& a, const Pixels& b) {
+    if (a.width != b.width || a.height != b.height) return std::max(a.width * a.height, b.width * b.height);
+    int count = 0;
+    for (size_t i = 0; i < a.data.size(); ++i) count += a.data[i] != b.data[i] ? 1 : 0;
+    return count;
+}
+
+Pixels ReadShownWindow(HWND window) {
     Pixels pixels = ReadScreen(window);
     if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId()) return pixels;
     // A window of another thread (or process) finishes its painting, and its surface reaches the

@@ -26,6 +26,17 @@ Pixels PrintClient(HWND window);
 // The window with its children, as it is drawn on the screen.
 Pixels CaptureWindow(HWND window);
 
+// The window as the screen shows it now, without asking it to paint again: what an earlier
+// paint left there. A window of another thread is read until two reads agree (its last paint
+// may still be on its way to the display).
+Pixels ReadShownWindow(HWND window);
+
+// The pixels of the rectangle (in the pixels' own coordinates, clipped to them).
+Pixels Crop(const Pixels& pixels, const RECT& area);
+
+// How many pixels differ between two pictures of one size (all of them when the sizes differ).
+int DifferentPixels(const Pixels& a, const Pixels& b);
+
 // Writes the pixels as a PNG file (folders are created); false on failure.
 bool SavePng(const Pixels& pixels, const std::wstring& path);
 

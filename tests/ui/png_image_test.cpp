@@ -3,7 +3,10 @@
 #include "support/log_capture.h"
 #include "support/window_capture.h"
 #include "ui/image_ids.h"
+#include "res/resource.h"
+#include "ui/main_window_look.h"
 #include "ui/png_image.h"
+#include "ui/segoe_font.h"
 
 namespace orva {
 namespace {
@@ -27,6 +30,51 @@ TEST(PngImage, EveryImageOfTheInstallerDecodesAtItsSize) {
         EXPECT_TRUE(image.Load(c.id)) << c.id;
         EXPECT_EQ(image.width(), c.width) << c.id;
         EXPECT_EQ(image.height(), c.height) << c.id;
+    }
+}
+
+INT_PTR CALLBACK PlainDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// The client width of the dialog template on this screen.
+int TemplateClientWidth(UINT dialogId) {
+    HWND dialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(dialogId), nullptr, PlainDialog, 0);
+    RECT client = {};
+    ::GetClientRect(dialog, &client);
+    ::DestroyWindow(dialog);
+    return client.right;
+}
+
+// At 200 % every image is drawn from a resource at least as large as it is drawn, so nothing
+// is blown up and blurred; the large variant has the image's proportions.
+TEST(PngImage, EveryImageIsDrawnFromAnImageAsLargeAsItIsDrawnAtTwoHundredPercent) {
+    GdiplusSession gdiplus;
+    constexpr int kDpi = 192;
+    const auto atDpi = [](int widthHere) { return ::MulDiv(widthHere, kDpi, ScreenDpi(LOGPIXELSX)); };
+    const auto control = [](int width) { return static_cast<int>(width * kDpi / 96.0 * 2.0 / 3.0); };
+    struct Case {
+        UINT id;
+        int drawnWidth;  // at 200 %
+    };
+    const int mainWindow = atDpi(TemplateClientWidth(IDD_MAINDLG));
+    const int settings = atDpi(TemplateClientWidth(IDD_INSTALL_SETTINGS));
+    const int learnMore = atDpi(TemplateClientWidth(IDD_LEARN_MORE));
+    const Case cases[] = {
+        {kImageCheckCheckedHover, control(20)},  {kImageCheckChecked, control(20)},
+        {kImageCheckUncheckedHover, control(20)}, {kImageCheckUnchecked, control(20)},
+        {kImageCheckCheckedDisabled, control(20)}, {kImageChevronUpHover, control(24)},
+        {kImageChevronUp, control(24)},           {kImageChevronDownHover, control(24)},
+        {kImageChevronDown, control(24)},         {kImageSettingsHeader, settings},
+        {kImageSettingsHeader, learnMore},        {kImageHeader, mainWindow},
+        {kImageHeaderUninstall, mainWindow},      {kImageHeaderCompleted, mainWindow},
+        {kImageSuccessMark, SuccessMarkRect(mainWindow, kDpi).right - SuccessMarkRect(mainWindow, kDpi).left},
+    };
+    for (const Case& c : cases) {
+        PngImage image, drawn;
+        ASSERT_TRUE(image.Load(c.id)) << c.id;
+        const UINT source = ImageIdForWidth(c.id, image.width(), c.drawnWidth);
+        ASSERT_TRUE(drawn.Load(source)) << source;
+        EXPECT_GE(drawn.width(), c.drawnWidth) << c.id << " drawn " << c.drawnWidth << " wide from " << source;
+        EXPECT_EQ(drawn.width() * image.height(), drawn.height() * image.width()) << source;
     }
 }
 
