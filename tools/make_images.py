@@ -6,10 +6,10 @@ usage: make_images.py <output folder>
 Writes <id>.png for every image and images.rc with one line `<id> PNG "<id>.png"` each. The
 shapes are measured by signed distance, which gives every edge one pixel of anti-aliasing; the
 images are drawn at 1.5 times their usual screen size (the controls scale them down by 2/3 at
-96 DPI), so thin strokes stay crisp. Every image also comes drawn larger, as <id + 1000>.png,
-large enough for a screen at 200 % (the control images and the success mark at twice their
-size, the headers as wide as their windows are there): the program draws that one where it
-draws the image wider than the image itself (ui/image_ids.h).
+96 DPI), so thin strokes stay crisp. Every image also comes drawn at twice its size, as
+<id + 1000>.png, large enough for a screen at 200 %: the program draws that one where it draws
+the image wider than the image itself (ui/image_ids.h). The header banners are no images: the
+program draws them at the size they are shown (src/ui/header_art.cpp).
 """
 import math
 import os
@@ -19,11 +19,7 @@ import zlib
 
 # Palette (RGB). The green is the main button's 0x6FAB2A, the blue the link colour 0xCE6B07.
 GREEN = (0x2A, 0xAB, 0x6F)
-GREEN_DARK = (0x1E, 0x8A, 0x5A)
-TEAL = (0x16, 0x7F, 0x9E)
 BLUE = (0x07, 0x6B, 0xCE)
-SLATE = (0x4A, 0x5B, 0x6E)
-SLATE_DARK = (0x2E, 0x3A, 0x48)
 FRAME_GREY = (0x9A, 0x9A, 0x9A)
 TICK_DARK = (0x33, 0x33, 0x33)
 LIGHT = (0xF4, 0xF4, 0xF4)
@@ -59,17 +55,6 @@ class Canvas:
                 cover = 0.5 - d
                 if cover > 0.0:
                     self.blend(x, y, colour, min(1.0, cover) * opacity)
-
-    def gradient(self, start, end, angle_degrees):
-        """Fills the whole canvas with a linear gradient along the angle."""
-        ax, ay = math.cos(math.radians(angle_degrees)), math.sin(math.radians(angle_degrees))
-        span = abs(ax) * self.width + abs(ay) * self.height
-        base = min(0.0, ax * self.width) + min(0.0, ay * self.height)
-        for y in range(self.height):
-            for x in range(self.width):
-                t = ((x * ax + y * ay) - base) / span
-                colour = tuple(start[c] + (end[c] - start[c]) * t for c in range(3))
-                self.px[y * self.width + x] = [colour[0], colour[1], colour[2], 1.0]
 
     def png(self):
         pixels = [tuple(round(v) for v in (r, g, b)) + (round(a * 255),) for r, g, b, a in self.px]
@@ -222,34 +207,6 @@ def success_mark(s=1):
     return c
 
 
-# ---- headers -------------------------------------------------------------------------------------
-def header(width, height, start, end, mark):
-    """A flat gradient band with soft circles and, on the right, sound waves around a play mark."""
-    c = Canvas(width, height)
-    c.gradient(start, end, 20)
-    s = height / 400.0
-    for cx, cy, r, opacity in ((0.08, 1.05, 0.55, 0.10), (0.30, -0.25, 0.45, 0.08), (0.62, 1.15, 0.40, 0.07)):
-        x, y, rr = cx * width, cy * height, r * height
-        c.fill(circle(x, y, rr), WHITE, (x - rr, y - rr, x + rr, y + rr), opacity)
-    if not mark:
-        return c
-    mx, my = width - 230 * s, height * 0.5
-    for i, opacity in enumerate((0.28, 0.18, 0.10)):
-        r = (78 + 44 * i) * s
-        c.fill(ring(mx, my, r, 7 * s), WHITE, (mx - r - 8 * s, my - r - 8 * s, mx + r + 8 * s, my + r + 8 * s), opacity)
-    c.fill(circle(mx, my, 56 * s), WHITE, (mx - 57 * s, my - 57 * s, mx + 57 * s, my + 57 * s), 0.95)
-    tri = [(mx - 16 * s, my - 26 * s), (mx + 28 * s, my), (mx - 16 * s, my + 26 * s)]
-    def triangle(x, y):
-        inside = -float("inf")
-        for (ax, ay), (bx, by) in zip(tri, tri[1:] + tri[:1]):
-            nx, ny = by - ay, ax - bx
-            n = math.hypot(nx, ny)
-            inside = max(inside, ((x - ax) * nx + (y - ay) * ny) / n)
-        return inside - 4 * s  # rounded corners
-    c.fill(triangle, end, bounds(tri, 6 * s))
-    return c
-
-
 # Each image drawn at a scale s: 1, or LARGE[id] for its large variant.
 IMAGES = {
     213: lambda s: check_box(BLUE, BLUE, s),
@@ -261,18 +218,12 @@ IMAGES = {
     236: lambda s: chevron(True, CHEVRON_GREY, s),
     237: lambda s: chevron(False, BLUE, s),
     238: lambda s: chevron(False, CHEVRON_GREY, s),
-    312: lambda s: header(round(500 * s), round(80 * s), GREEN, TEAL, False),
-    320: lambda s: header(round(1280 * s), round(400 * s), GREEN, TEAL, True),
-    322: lambda s: header(round(1280 * s), round(400 * s), SLATE, SLATE_DARK, True),
-    359: lambda s: header(round(1280 * s), round(400 * s), (0x5C, 0xC4, 0x8E), GREEN_DARK, False),
     360: success_mark,
 }
 
-# The scale of each large variant: the control images and the success mark at twice their size;
-# the settings header 1200 pixels wide (its dialogs are 1170 wide at 200 %), the main window's
-# banners 1536 (the window is 1488 wide there).
+# The scale of each large variant: twice the image's size. (The header banners are drawn by the
+# program itself at the size they are shown: src/ui/header_art.cpp.)
 LARGE = {image_id: 2 for image_id in IMAGES}
-LARGE.update({312: 2.4, 320: 1.2, 322: 1.2, 359: 1.2})
 LARGE_OFFSET = 1000
 
 

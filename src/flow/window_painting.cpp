@@ -17,7 +17,8 @@ void CMainDlg::OnPaint() {
     const bool uninstall = policy_.uninstalls;
     const bool completed = view_.pages.state().page == PageId::Completed;
     view_.settings.PaintBackground(dc, view_.pages.state().page == PageId::InstallWelcome);
-    PaintHeaderAndMark(dc, client, HeaderImageFor(uninstall, run_.progressMode, completed), completed && !uninstall);
+    PaintHeaderAndMark(dc, client, view_.banner, HeaderArtFor(uninstall, run_.progressMode, completed),
+                       completed && !uninstall);
     ::EndPaint(hwnd_, &paint);
 }
 

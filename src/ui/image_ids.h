@@ -15,20 +15,14 @@ enum ImageId : UINT {
     kImageChevronUp = 236,
     kImageChevronDownHover = 237,
     kImageChevronDown = 238,
-    kImageSettingsHeader = 312,    // 500 x 80
-    kImageHeader = 320,            // 1280 x 400
-    kImageHeaderUninstall = 322,   // 1280 x 400, uninstall and self-update
-    kImageHeaderCompleted = 359,   // 1280 x 400
-    kImageSuccessMark = 360,       // 75 x 75
+    kImageSuccessMark = 360,  // 75 x 75
 };
 
 // Every image also comes larger, with this much added to its id, large enough for a screen at
-// 200 % (tools/make_images.py): the control images and the success mark at twice their size,
-// the settings header 1200 × 192 and the main window's banners 1536 × 480. Where an image is
-// drawn wider than it is (the success mark and the headers above 100 %, the control images above
-// 150 %), the large one is drawn, scaled down, so the picture stays sharp.
+// 200 % (tools/make_images.py): twice its size. Where an image is drawn wider than it is (the
+// success mark above 100 %, the control images above 150 %), the large one is drawn, scaled
+// down, so the picture stays sharp. The header banners are no images: ui/header_art.h draws them.
 constexpr UINT kLargeImageOffset = 1000;
-constexpr int kSettingsHeaderWidth = 500;
 
 // The resource to draw the image from when it is drawn drawnWidth pixels wide and is width
 // pixels wide itself.

@@ -47,10 +47,6 @@ void CInstallSettingsDlg::OnInitDialog() {
     ::SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     ::SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     background_.reset(::CreateSolidBrush(kDialogBackground));
-    // Drawn as wide as the client area: the large header where that is wider than the image.
-    RECT headerArea = {};
-    ::GetClientRect(hwnd_, &headerArea);
-    header_.Load(ImageIdForWidth(kImageSettingsHeader, kSettingsHeaderWidth, headerArea.right));
     titleFont_ = CreateSegoeFont(14, FW_NORMAL);
 
     okButton_.corner = 0;
@@ -105,7 +101,7 @@ void CInstallSettingsDlg::OnPaint() {
     ::GetClientRect(hwnd_, &client);
     const int width = client.right, height = client.bottom;
     const int headerHeight = templateHeight_ / 5;
-    header_.Draw(dc, 0, 0, width, headerHeight);
+    header_.Draw(dc, RECT{0, 0, width, headerHeight}, HeaderArt::Settings);
 
     const int x = ::MulDiv(15, ScreenDpi(LOGPIXELSX), 96);
     const std::wstring title = LoadResourceText(IDS_INSTALLATION_SETTINGS);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/header_art.h"
 #include "base/unique_handle.h"
 #include "ui/custom_button.h"
 #include "ui/png_image.h"
@@ -49,7 +50,7 @@ private:
     int templateHeight_ = 0;  // the client height before the texts grew
     CSubSettingsDlg list_;
     CCustomButtonCtrlT okButton_;
-    PngImage header_;
+    HeaderBanner header_;
     UniqueGdiObject titleFont_;
     UniqueGdiObject choiceFont_;
     UniqueGdiObject textFont_;

@@ -91,10 +91,6 @@ void CLearnMoreDlg::OnInitDialog() {
     ::SetWindowTextW(hwnd_, L"Orva Installer");
     FitTexts();
     CenterOverOwner(hwnd_);
-    // Drawn as wide as the client area: the large header where that is wider than the image.
-    RECT headerArea = {};
-    ::GetClientRect(hwnd_, &headerArea);
-    header_.Load(ImageIdForWidth(kImageSettingsHeader, kSettingsHeaderWidth, headerArea.right));
 }
 
 // The button as wide as its text needs, its left edge kept.
@@ -123,7 +119,7 @@ void CLearnMoreDlg::Paint(HDC dc) {
     const int h = client.bottom;
     FillSolid(dc, client, ::GetSysColor(COLOR_BTNFACE));
     // A missing header image leaves the top band unpainted.
-    header_.Draw(dc, 0, 0, w, h / 5);
+    header_.Draw(dc, RECT{0, 0, w, h / 5}, HeaderArt::Settings);
 
     ::SetBkMode(dc, TRANSPARENT);
     UniqueGdiObject titleFont = FontAtPoints(font_, 12);

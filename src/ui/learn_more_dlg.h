@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/header_art.h"
 #include "ui/png_image.h"
 
 namespace orva {
@@ -57,7 +58,7 @@ private:
 
     LOGFONTW font_;
     HWND hwnd_ = nullptr;
-    PngImage header_;
+    HeaderBanner header_;
 };
 
 // Opens the dialog modally over the owner with the font; the main window's "Learn more...".

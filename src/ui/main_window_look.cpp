@@ -48,12 +48,12 @@ StaticColours StaticColoursFor(int controlId, bool lowSpace) {
     return {StaticPaint::PageColoured, kPageTextColour};
 }
 
-UINT HeaderImageFor(bool uninstallMode, int progressMode, bool completedPage) {
-    if (completedPage) return kImageHeaderCompleted;
+HeaderArt HeaderArtFor(bool uninstallMode, int progressMode, bool completedPage) {
+    if (completedPage) return HeaderArt::Completed;
     if (uninstallMode || progressMode == kProgressSelfUpdateCheck || progressMode == kProgressSelfUpdateDownload) {
-        return kImageHeaderUninstall;
+        return HeaderArt::Uninstall;
     }
-    return kImageHeader;
+    return HeaderArt::Install;
 }
 
 int HeaderHeight(int clientWidth) { return static_cast<int>(clientWidth * 0.31); }
@@ -65,10 +65,9 @@ RECT SuccessMarkRect(int clientWidth, int dpi) {
     return RECT{left, top, left + size, top + size};
 }
 
-void PaintHeaderAndMark(HDC dc, const RECT& client, UINT headerImage, bool successMark) {
+void PaintHeaderAndMark(HDC dc, const RECT& client, HeaderBanner& banner, HeaderArt art, bool successMark) {
     const int width = client.right - client.left;
-    // A missing image leaves its area unpainted.
-    SharedImageFor(headerImage, width).Draw(dc, client.left, client.top, width, HeaderHeight(width));
+    banner.Draw(dc, RECT{client.left, client.top, client.right, client.top + HeaderHeight(width)}, art);
     if (successMark) {
         const RECT mark = SuccessMarkRect(width, ScreenDpi());
         SharedImageFor(kImageSuccessMark, mark.right - mark.left)

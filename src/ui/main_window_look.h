@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "ui/header_art.h"
 #include "base/unique_handle.h"
 
 namespace orva {
@@ -31,16 +32,17 @@ struct StaticColours {
 // lowSpace: the free-space line 1069 warns (less than 3 GiB free).
 StaticColours StaticColoursFor(int controlId, bool lowSpace);
 
-// The header banner: 359 on the completed page, 322 in uninstall mode and while the installer
-// checks for or downloads a newer copy of itself (progress modes 4 and 5), else 320.
-UINT HeaderImageFor(bool uninstallMode, int progressMode, bool completedPage);
-// The header is stretched to the client width and 0.31 of it tall.
+// The header banner: the completed one on the completed page, the uninstall one in uninstall
+// mode and while the installer checks for or downloads a newer copy of itself (progress modes 4
+// and 5), else the install one.
+HeaderArt HeaderArtFor(bool uninstallMode, int progressMode, bool completedPage);
+// The header is as wide as the client area and 0.31 of it tall.
 int HeaderHeight(int clientWidth);
 // The success mark of the completed page: 75 × 75 at 96 DPI, centred, its top at 0.34 × width.
 RECT SuccessMarkRect(int clientWidth, int dpi);
 
-// Draws the header stretched over the top of the client area, and the success mark.
-void PaintHeaderAndMark(HDC dc, const RECT& client, UINT headerImage, bool successMark);
+// Draws the header over the top of the client area, and the success mark.
+void PaintHeaderAndMark(HDC dc, const RECT& client, HeaderBanner& banner, HeaderArt art, bool successMark);
 
 // The fonts of the main window's controls, made once and kept as long as the window.
 class MainWindowFonts {

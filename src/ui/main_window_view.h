@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/eula_view.h"
+#include "ui/header_art.h"
 #include "ui/main_pages.h"
 #include "ui/main_window_controls.h"
 #include "ui/main_window_look.h"
@@ -17,6 +18,7 @@ struct MainWindowView {
     MainWindowControls controls;
     MainWindowFonts fonts;
     CSettingsArea settings;
+    HeaderBanner banner;
 };
 
 }  // namespace orva

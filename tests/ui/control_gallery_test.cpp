@@ -14,6 +14,7 @@
 #include "ui/custom_progress_bar.h"
 #include "ui/hyperlink.h"
 #include "ui/image_cache.h"
+#include "ui/header_art.h"
 #include "ui/image_ids.h"
 
 namespace orva {
@@ -45,12 +46,13 @@ TEST(ControlGallery, EveryControlAndImageIsRenderedAndSavedAsAScreenshot) {
     HFONT mainLabel = SegoeFont(15, FW_BOLD);
     HFONT link = SegoeFont(9, FW_NORMAL, true);
 
-    // The header images and the success mark, drawn on the window's background as the pages do.
+    // The header banners and the success mark, drawn on the window's background as the pages do.
     window.paintBackground = [](HDC dc) {
-        SharedImage(kImageHeader).Draw(dc, 0, 0, kWidth, static_cast<int>(kWidth * 0.31));
-        SharedImage(kImageHeaderCompleted).Draw(dc, 0, 600, kWidth / 2, 100);
-        SharedImage(kImageHeaderUninstall).Draw(dc, 0, 700, kWidth / 4, 60);
-        SharedImage(kImageSettingsHeader).Draw(dc, kWidth / 4, 700, kWidth / 4, 40);
+        static HeaderBanner banners[4];
+        banners[0].Draw(dc, RECT{0, 0, kWidth, static_cast<int>(kWidth * 0.31)}, HeaderArt::Install);
+        banners[1].Draw(dc, RECT{0, 600, kWidth / 2, 700}, HeaderArt::Completed);
+        banners[2].Draw(dc, RECT{0, 700, kWidth / 4, 760}, HeaderArt::Uninstall);
+        banners[3].Draw(dc, RECT{kWidth / 4, 700, kWidth / 2, 740}, HeaderArt::Settings);
         SharedImage(kImageSuccessMark).Draw(dc, kWidth / 2 + 40, 620, 75, 75);
     };
     ::InvalidateRect(parent, nullptr, TRUE);

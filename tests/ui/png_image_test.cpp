@@ -22,8 +22,7 @@ TEST(PngImage, EveryImageOfTheInstallerDecodesAtItsSize) {
         {kImageCheckCheckedHover, 20, 20}, {kImageCheckChecked, 20, 20},  {kImageCheckUncheckedHover, 20, 20},
         {kImageCheckUnchecked, 20, 20},    {kImageCheckCheckedDisabled, 20, 20}, {kImageChevronUpHover, 24, 24},
         {kImageChevronUp, 24, 24},         {kImageChevronDownHover, 24, 24},  {kImageChevronDown, 24, 24},
-        {kImageSettingsHeader, 500, 80},   {kImageHeader, 1280, 400},        {kImageHeaderUninstall, 1280, 400},
-        {kImageHeaderCompleted, 1280, 400}, {kImageSuccessMark, 75, 75},
+        {kImageSuccessMark, 75, 75},
     };
     for (const Case& c : cases) {
         PngImage image;
@@ -56,16 +55,12 @@ TEST(PngImage, EveryImageIsDrawnFromAnImageAsLargeAsItIsDrawnAtTwoHundredPercent
         int drawnWidth;  // at 200 %
     };
     const int mainWindow = atDpi(TemplateClientWidth(IDD_MAINDLG));
-    const int settings = atDpi(TemplateClientWidth(IDD_INSTALL_SETTINGS));
-    const int learnMore = atDpi(TemplateClientWidth(IDD_LEARN_MORE));
     const Case cases[] = {
         {kImageCheckCheckedHover, control(20)},  {kImageCheckChecked, control(20)},
         {kImageCheckUncheckedHover, control(20)}, {kImageCheckUnchecked, control(20)},
         {kImageCheckCheckedDisabled, control(20)}, {kImageChevronUpHover, control(24)},
         {kImageChevronUp, control(24)},           {kImageChevronDownHover, control(24)},
-        {kImageChevronDown, control(24)},         {kImageSettingsHeader, settings},
-        {kImageSettingsHeader, learnMore},        {kImageHeader, mainWindow},
-        {kImageHeaderUninstall, mainWindow},      {kImageHeaderCompleted, mainWindow},
+        {kImageChevronDown, control(24)},
         {kImageSuccessMark, SuccessMarkRect(mainWindow, kDpi).right - SuccessMarkRect(mainWindow, kDpi).left},
     };
     for (const Case& c : cases) {
