@@ -152,11 +152,7 @@ protected:
         return client;
     }
     void Finish() {
-        dialog_.run().actionList = {test::MakeStep(kActionFinish, L"")};
-        dialog_.Continue();
-        Drain();
-        ::SendMessageW(dialog_.hwnd(), WM_STEP_FINISHED, 0, 0);
-        ::KillTimer(dialog_.hwnd(), kCloseCountdownTimer);
+        PlayFinish();
         Drain();
     }
     // The window as the screen shows it, after the page is painted.

@@ -66,6 +66,15 @@ protected:
         return steps;
     }
 
+    // The plan's last step, played: the completed page, its close countdown stopped.
+    void PlayFinish() {
+        dialog_.run().actionList = {MakeStep(kActionFinish, L"")};
+        dialog_.Continue();
+        Drain();
+        ::SendMessageW(dialog_.hwnd(), WM_STEP_FINISHED, 0, 0);
+        ::KillTimer(dialog_.hwnd(), kCloseCountdownTimer);
+    }
+
     CMessageLoop loop_;
     CMainDlg dialog_;
     int quit_ = 1234;

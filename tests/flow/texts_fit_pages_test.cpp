@@ -65,11 +65,7 @@ protected:
                                    where_ + page + dpi_);
     }
     void Finish() {
-        dialog_.run().actionList = {test::MakeStep(kActionFinish, L"")};
-        dialog_.Continue();
-        Drain();
-        ::SendMessageW(dialog_.hwnd(), WM_STEP_FINISHED, 0, 0);
-        ::KillTimer(dialog_.hwnd(), kCloseCountdownTimer);
+        PlayFinish();
         Check("completed");
     }
     void StepLines(StepKind kind, unsigned caption) {
