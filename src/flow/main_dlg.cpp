@@ -306,7 +306,7 @@ void CMainDlg::OnDestroy() {
     // The window is hidden by now; the outcome report gets a bounded time to reach the service,
     // online or not, and its answer still goes into the log.
     run_.statistics.WaitForReport(kOutcomeReportWaitMs);
-    Tracker().stopped = true;
+    run_.statistics.tracker.stopped = true;
     CloseLog();
     run_.windowDestroyed = true;
 }

@@ -76,9 +76,4 @@ std::vector<std::string> CGATracker::Queued() const {
     return std::vector<std::string>(queue_.begin(), queue_.end());
 }
 
-CGATracker& Tracker() {
-    static CGATracker tracker;
-    return tracker;
-}
-
 }  // namespace orva

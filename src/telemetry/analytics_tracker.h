@@ -17,6 +17,8 @@ namespace orva {
 class CGATracker {
 public:
     CGATracker();
+    CGATracker(const CGATracker&) = delete;
+    CGATracker& operator=(const CGATracker&) = delete;
 
     // The parameters of every hit; all empty unless set.
     std::string trackingId;
@@ -51,7 +53,5 @@ private:
 
 // URL encoding of a query value: unreserved characters stay, every other byte is %XX.
 std::string UrlEncode(const std::string& text);
-
-CGATracker& Tracker();
 
 }  // namespace orva

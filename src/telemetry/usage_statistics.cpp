@@ -40,9 +40,9 @@ std::wstring OutcomeReportAddress() {
     return server + L"/api/stat";
 }
 
-void UsageStatistics::PageView(const std::string& screen) { Tracker().PageView(screen); }
+void UsageStatistics::PageView(const std::string& screen) { tracker.PageView(screen); }
 
-void UsageStatistics::Event(const std::string& action, const std::string& extra) { Tracker().Event(action, extra); }
+void UsageStatistics::Event(const std::string& action, const std::string& extra) { tracker.Event(action, extra); }
 
 void UsageStatistics::Arm(bool installingRun, const std::wstring& product, const std::wstring& id) {
     installing = installingRun;

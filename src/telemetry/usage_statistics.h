@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/unique_handle.h"
+#include "telemetry/analytics_tracker.h"
 
 namespace orva {
 
@@ -39,6 +40,8 @@ public:
     std::wstring productName;
     std::wstring installId;
     std::wstring statisticId;
+    // Where the run's page views and events are queued.
+    CGATracker tracker;
 
 private:
     UniqueHandle reportThread_;

@@ -13,8 +13,7 @@ namespace {
 using UsageEvents = test::MainWindowFixture;
 
 TEST_F(UsageEvents, PagesAreCountedAsTheyAreEnteredAndTheWindowsEndStopsTheTracker) {
-    // Every window destroyed by an earlier test stopped the process-wide tracker.
-    Tracker().stopped = false;
+    CGATracker& tracker = dialog_.run().statistics.tracker;
     const struct {
         const char* page;
         void (*show)(MainPages&);
@@ -30,23 +29,22 @@ TEST_F(UsageEvents, PagesAreCountedAsTheyAreEnteredAndTheWindowsEndStopsTheTrack
         {"welcome hidden, not counted", [](MainPages& p) { p.ShowUpdateWelcome(false); }, nullptr},
     };
     for (const auto& c : cases) {
-        Tracker().Event("marker");
+        tracker.Event("marker");
         c.show(dialog_.view().pages);
-        const std::vector<std::string> hits = Tracker().Queued();
+        const std::vector<std::string> hits = tracker.Queued();
         ASSERT_FALSE(hits.empty());
-        EXPECT_EQ(hits.back(), c.view != nullptr ? Tracker().PageViewHit(c.view, "") : Tracker().EventHit("marker", ""))
+        EXPECT_EQ(hits.back(), c.view != nullptr ? tracker.PageViewHit(c.view, "") : tracker.EventHit("marker", ""))
             << c.page;
     }
-    EXPECT_FALSE(Tracker().stopped);
+    EXPECT_FALSE(tracker.stopped);
     ::DestroyWindow(dialog_.hwnd());
-    EXPECT_TRUE(Tracker().stopped);
-    Tracker().stopped = false;
+    EXPECT_TRUE(tracker.stopped) << "the run's end stops its tracker";
 }
 
 // "installApp" is the event's action; the package goes in a field of its own, URL-encoded, never
 // glued onto the action ("ea=installAppOrva Hub.zip").
 TEST_F(UsageEvents, AnInstallStepNamesItsPackageInAFieldOfItsOwn) {
-    Tracker().stopped = false;
+    CGATracker& tracker = dialog_.run().statistics.tracker;
     Action action = MakeAction(kActionInstallPackage);
     action.install_data.Name = L"Orva Hub.zip";
     action.install_data.DisplayName = L"Orva Hub";
@@ -57,9 +55,9 @@ TEST_F(UsageEvents, AnInstallStepNamesItsPackageInAFieldOfItsOwn) {
     dialog_.Continue();
     Drain();
     ::SendMessageW(dialog_.hwnd(), WM_STEP_INSTALL, 0, 0);
-    const std::vector<std::string> hits = Tracker().Queued();
+    const std::vector<std::string> hits = tracker.Queued();
     ASSERT_FALSE(hits.empty());
-    EXPECT_EQ(hits.back(), Tracker().EventHit("installApp", "&cd7=" + UrlEncode("Orva Hub.zip")));
+    EXPECT_EQ(hits.back(), tracker.EventHit("installApp", "&cd7=" + UrlEncode("Orva Hub.zip")));
     EXPECT_NE(hits.back().find("&ea=installApp&"), std::string::npos) << hits.back();
 }
 
