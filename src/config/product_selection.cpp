@@ -51,8 +51,6 @@ bool ProductSelection::IsProductDeselected(const std::wstring& displayName, bool
     return false;
 }
 
-void ProductSelection::Clear() { *this = ProductSelection(); }
-
 ProductSelection& MutableSelection() {
     static ProductSelection selection;
     return selection;

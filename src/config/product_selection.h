@@ -31,8 +31,6 @@ public:
     // part of a product (mainProduct false), a product of the same display name was deselected
     // by its uninstall id.
     bool IsProductDeselected(const std::wstring& displayName, bool mainProduct) const;
-
-    void Clear();
 };
 
 // What the command line chose (its exclusion list): written by the parser through
