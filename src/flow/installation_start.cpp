@@ -114,6 +114,7 @@ void CMainDlg::StartInstallation() {
 
     if (!EnoughFreeSpace() || !InstallFolderWritable() || !WindowsSupported()) return;
 
+    StartBackgroundWork();
     WriteSystemReport();
     const int optIn = RecordUserChoices();
     ShowProgressForStart(optIn);

@@ -64,6 +64,13 @@ BOOL CMainDlg::PreTranslateMessage(MSG* msg) { return hwnd_ != nullptr && ::IsDi
 
 BOOL CMainDlg::OnIdle() { return FALSE; }
 
+void CMainDlg::StartBackgroundWork() {
+    if (run_.backgroundWorkStarted) return;
+    run_.backgroundWorkStarted = true;
+    StartSystemReport();
+    if (run_.fetchesRetrySettings) StartGeneralSettingsFetch();
+}
+
 INT_PTR CALLBACK CMainDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return RouteDialogMessage(hwnd, message, wParam, lParam, &CMainDlg::hwnd_, &CMainDlg::HandleMessage);
 }
@@ -167,6 +174,10 @@ void CMainDlg::HandleTimer(UINT_PTR id) {
         case kCloseCountdownTimer: OnCloseCountdownTick(); break;
         case kRetryCountdownTimer: OnRetryCountdownTick(); break;
         case kHubWatchTimer: OnHubWatchTick(); break;
+        case kBackgroundWorkTimer:
+            ::KillTimer(hwnd_, kBackgroundWorkTimer);
+            StartBackgroundWork();
+            break;
         default: break;
     }
 }
@@ -179,8 +190,6 @@ void CMainDlg::OnInitDialog() {
     run_.desktopShortcutsForAll = options.desktopShortcutsForAll != 0;
 
     if (policy_.hubWorker) AllowCopyDataFromLowerIntegrity(hwnd_);
-    // The system report's slow facts are gathered while the window is set up.
-    StartSystemReport();
 
     run_.localConfigFolder = PathJoin(GetExeFolder(), L"OrvaInstaller");
     run_.workFolder = WorkFolderPath(options.installerId);
@@ -207,7 +216,8 @@ void CMainDlg::OnInitDialog() {
     run_.settingsIniReady = 0;
     run_.settingsButtonMode = policy_.offersSettingsButton ? 1 : 0;
 
-    if (!hasLocalConfiguration) StartGeneralSettingsFetch();
+    run_.fetchesRetrySettings = !hasLocalConfiguration;
+    ::SetTimer(hwnd_, kBackgroundWorkTimer, USER_TIMER_MINIMUM, nullptr);
 
     OpenLog(run_.workFolder);
 
@@ -296,7 +306,8 @@ void CMainDlg::OnDestroy() {
         loop->RemoveIdleHandler(this);
     }
     for (UINT_PTR timer :
-         {kTransferTimer, kInstallProgressTimer, kProgressFillTimer, kCloseCountdownTimer, kRetryCountdownTimer}) {
+         {kTransferTimer, kInstallProgressTimer, kProgressFillTimer, kCloseCountdownTimer, kRetryCountdownTimer,
+          kBackgroundWorkTimer}) {
         ::KillTimer(hwnd_, timer);
     }
     if (gdiplusToken_ != 0) {

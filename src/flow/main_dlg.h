@@ -57,6 +57,9 @@ constexpr UINT_PTR kRetryCountdownTimer = 7;
 // A worker looks after its hub twice a second: it does not outlive it.
 constexpr UINT_PTR kHubWatchTimer = 8;
 constexpr UINT kHubWatchPeriodMs = 500;
+// Fires once, after the first paint (timers come after every pending paint): the background
+// work the first page does not need starts then.
+constexpr UINT_PTR kBackgroundWorkTimer = 9;
 
 enum class StepKind { Download, Install, Uninstall };
 
@@ -169,6 +172,8 @@ private:
     // download_step.cpp.
     void FetchInstallerConfiguration(bool forSettings);
     void StartGeneralSettingsFetch();
+    // The system report's slow facts and the retry settings, once (main_dlg.cpp).
+    void StartBackgroundWork();
     void OnDownloadIniStep();
     void OnDownloadStep();
     // The copy of the package already in the work folder, digested: used, resumed or replaced.

@@ -41,6 +41,11 @@ struct RunState {
     int settingsIniReady = 0;
     // A worker has replied "ready": its start does not run again.
     bool workerStarted = false;
+    // What the first page does not need (the system report's slow facts, the service's retry
+    // settings) starts after the first paint (kBackgroundWorkTimer), or with the installation
+    // when that comes first. The retry settings are fetched only without a local configuration.
+    bool backgroundWorkStarted = false;
+    bool fetchesRetrySettings = false;
     // The user's choices at the start, from the command line until the window's boxes decide:
     // file associations, and desktop shortcuts for all applications.
     int useExtension = 1;

@@ -61,11 +61,6 @@ void CHyperLink::Initialise() {
         }
         if (linkFont_ == nullptr) DeriveLinkFont();
     }
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-    ::InitCommonControlsEx(&controls);
-    tooltip_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
-                                 ::GetModuleHandleW(nullptr), nullptr);
     if (label_.empty()) label_ = Text();
     ComputeLayout();
     if (HasAction()) {
@@ -144,6 +139,18 @@ void CHyperLink::ComputeLayout() {
         layout_.firstLink = input.client;
     }
     ::ReleaseDC(hwnd(), dc);
+    UpdateTooltip();
+}
+
+// The tooltip window is made when the mouse first comes over the link: most links of a window
+// are never pointed at, and each tooltip window costs the window's start time.
+void CHyperLink::EnsureTooltip() {
+    if (tooltip_ != nullptr || (linkStyle & kLinkNoTooltip) != 0 || !HasAction()) return;
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    tooltip_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
     UpdateTooltip();
 }
 
@@ -282,6 +289,7 @@ void CHyperLink::Paint(HDC dc) {
 }
 
 LRESULT CHyperLink::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_MOUSEFIRST && message <= 0x020E) EnsureTooltip();
     if (message >= WM_MOUSEFIRST && message <= 0x020E && (linkStyle & kLinkNoTooltip) == 0 && tooltip_ != nullptr) {
         MSG relayed = {hwnd(), message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}};
         ::SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));

@@ -75,6 +75,7 @@ private:
     void Initialise();
     void DeriveLinkFont();
     void ComputeLayout();
+    void EnsureTooltip();
     void UpdateTooltip();
     void Paint(HDC dc);
     void PaintTagged(HDC dc, const RECT& client, HFONT linkFont, COLORREF colour);
