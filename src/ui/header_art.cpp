@@ -8,6 +8,10 @@ namespace orva {
 
 namespace {
 
+// The picture is drawn while the window first paints: the square root inlines where hypot is a
+// library call, and no edge comes near where the two differ.
+inline double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 struct Rgb {
     double r, g, b;
 };
@@ -84,7 +88,7 @@ public:
 private:
     static constexpr double kPi = 3.14159265358979323846;
     static unsigned char Byte(double value) {
-        return static_cast<unsigned char>(std::lround(std::max(0.0, std::min(255.0, value))));
+        return static_cast<unsigned char>(std::max(0.0, std::min(255.0, value)) + 0.5);
     }
     size_t Index(int x, int y) const { return static_cast<size_t>(y) * width_ + x; }
 
@@ -104,7 +108,7 @@ void RenderHeaderArt(HeaderArt art, int width, int height, unsigned char* pixels
     } soft[] = {{0.08, 1.05, 0.55, 0.10}, {0.30, -0.25, 0.45, 0.08}, {0.62, 1.15, 0.40, 0.07}};
     for (const auto& c : soft) {
         const double x = c.cx * width, y = c.cy * height, r = c.r * height;
-        canvas.Fill([=](double px, double py) { return std::hypot(px - x, py - y) - r; }, kWhite, x - r, y - r, x + r,
+        canvas.Fill([=](double px, double py) { return Length(px - x, py - y) - r; }, kWhite, x - r, y - r, x + r,
                     y + r, c.opacity);
     }
     if (look.mark) {
@@ -112,11 +116,11 @@ void RenderHeaderArt(HeaderArt art, int width, int height, unsigned char* pixels
         const double waves[] = {0.28, 0.18, 0.10};
         for (int i = 0; i < 3; ++i) {
             const double r = (78 + 44 * i) * s, half = 3.5 * s, pad = r + 8 * s;
-            canvas.Fill([=](double px, double py) { return std::fabs(std::hypot(px - mx, py - my) - r) - half; }, kWhite,
+            canvas.Fill([=](double px, double py) { return std::fabs(Length(px - mx, py - my) - r) - half; }, kWhite,
                         mx - pad, my - pad, mx + pad, my + pad, waves[i]);
         }
         const double disc = 56 * s;
-        canvas.Fill([=](double px, double py) { return std::hypot(px - mx, py - my) - disc; }, kWhite, mx - 57 * s,
+        canvas.Fill([=](double px, double py) { return Length(px - mx, py - my) - disc; }, kWhite, mx - 57 * s,
                     my - 57 * s, mx + 57 * s, my + 57 * s, 0.95);
         // The play mark: a triangle with rounded corners.
         const double tx[] = {mx - 16 * s, mx + 28 * s, mx - 16 * s};
@@ -126,7 +130,7 @@ void RenderHeaderArt(HeaderArt art, int width, int height, unsigned char* pixels
             for (int i = 0; i < 3; ++i) {
                 const int j = (i + 1) % 3;
                 const double nx = ty[j] - ty[i], ny = tx[i] - tx[j];
-                inside = std::max(inside, ((px - tx[i]) * nx + (py - ty[i]) * ny) / std::hypot(nx, ny));
+                inside = std::max(inside, ((px - tx[i]) * nx + (py - ty[i]) * ny) / Length(nx, ny));
             }
             return inside - 4 * s;
         };

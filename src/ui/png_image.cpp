@@ -1,47 +1,15 @@
 #include "ui/png_image.h"
 
-#include <objbase.h>
 #include <gdiplus.h>
 
 #include <cstring>
 #include <utility>
 
 #include "base/installer_log.h"
+#include "ui/png_decoder.h"
 #include "ui/segoe_font.h"
 
 namespace orva {
-
-namespace {
-
-using UniqueStream = UniqueCom<IStream>;
-
-// The resource bytes in a movable global block for CreateStreamOnHGlobal; null when there are none.
-HGLOBAL CopyResourceToGlobal(UINT id, HMODULE module, const wchar_t** failure) {
-    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(id), L"PNG");
-    if (found == nullptr) {
-        *failure = L"no such resource";
-        return nullptr;
-    }
-    const DWORD size = ::SizeofResource(module, found);
-    HGLOBAL loaded = ::LoadResource(module, found);
-    const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
-    if (bytes == nullptr || size == 0) {
-        *failure = L"empty resource";
-        return nullptr;
-    }
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
-    void* target = block != nullptr ? ::GlobalLock(block) : nullptr;
-    if (target == nullptr) {
-        if (block != nullptr) ::GlobalFree(block);
-        *failure = L"out of memory";
-        return nullptr;
-    }
-    std::memcpy(target, bytes, size);
-    ::GlobalUnlock(block);
-    return block;
-}
-
-}  // namespace
 
 GdiplusSession::GdiplusSession() {
     Gdiplus::GdiplusStartupInput input;
@@ -59,44 +27,34 @@ bool PngImage::Load(UINT id, HMODULE module) {
     if (module == nullptr) module = ::GetModuleHandleW(nullptr);
 
     const wchar_t* failure = L"not a decodable PNG";
-    HGLOBAL block = CopyResourceToGlobal(id, module, &failure);
-    UniqueStream stream;
-    // The stream frees the block when it is released (fDeleteOnRelease).
-    if (block != nullptr && FAILED(::CreateStreamOnHGlobal(block, TRUE, stream.put()))) {
-        ::GlobalFree(block);
-        failure = L"no stream";
-    }
-    if (stream) {
-        Gdiplus::Bitmap decoded(stream.get());
-        const int w = static_cast<int>(decoded.GetWidth());
-        const int h = static_cast<int>(decoded.GetHeight());
-        if (decoded.GetLastStatus() == Gdiplus::Ok && w > 0 && h > 0) {
-            BITMAPINFO info = {};
-            info.bmiHeader.biSize = sizeof(info.bmiHeader);
-            info.bmiHeader.biWidth = w;
-            info.bmiHeader.biHeight = -h;  // top-down rows
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            info.bmiHeader.biCompression = BI_RGB;
-            void* bits = nullptr;
-            UniqueGdiObject section(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-            Gdiplus::Rect all(0, 0, w, h);
-            Gdiplus::BitmapData data = {};
-            data.Width = w;
-            data.Height = h;
-            data.Stride = w * 4;
-            data.PixelFormat = PixelFormat32bppPARGB;
-            data.Scan0 = bits;
-            if (section && decoded.LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-                                            PixelFormat32bppPARGB, &data) == Gdiplus::Ok) {
-                decoded.UnlockBits(&data);
-                bitmap_ = std::move(section);
-                bits_ = bits;
-                width_ = w;
-                height_ = h;
-                return true;
-            }
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(id), L"PNG");
+    const DWORD size = found != nullptr ? ::SizeofResource(module, found) : 0;
+    HGLOBAL loaded = found != nullptr ? ::LoadResource(module, found) : nullptr;
+    const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+    DecodedPng decoded;
+    if (found == nullptr) {
+        failure = L"no such resource";
+    } else if (bytes == nullptr || size == 0) {
+        failure = L"empty resource";
+    } else if (DecodePng(static_cast<const uint8_t*>(bytes), size, decoded)) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = decoded.width;
+        info.bmiHeader.biHeight = -decoded.height;  // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        UniqueGdiObject section(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (section && bits != nullptr) {
+            std::memcpy(bits, decoded.pixels.data(), decoded.pixels.size());
+            bitmap_ = std::move(section);
+            bits_ = bits;
+            width_ = decoded.width;
+            height_ = decoded.height;
+            return true;
         }
+        failure = L"out of memory";
     }
     LogError(L"PNG image %u could not be loaded: %s", id, failure);
     return false;

@@ -1,6 +1,6 @@
-// A PNG image from the program's resources, decoded through GDI+ into a 32-bit DIB section with
-// premultiplied alpha, so that drawing keeps the image's soft edges over any background.
-// GDI+ must be started (GdiplusSession) while images are loaded or drawn.
+// A PNG image from the program's resources, decoded (png_decoder.h) into a 32-bit DIB section
+// with premultiplied alpha, so that drawing keeps the image's soft edges over any background.
+// GDI+ draws it, and must be started (GdiplusSession) while images are drawn.
 #pragma once
 
 #include <windows.h>
