@@ -217,7 +217,13 @@ void CMainDlg::OnInitDialog() {
     run_.settingsButtonMode = policy_.offersSettingsButton ? 1 : 0;
 
     run_.fetchesRetrySettings = !hasLocalConfiguration;
-    ::SetTimer(hwnd_, kBackgroundWorkTimer, USER_TIMER_MINIMUM, nullptr);
+    // A window that shows its first page paints it first; a hidden one, or one whose
+    // installation starts at once, has nothing to paint before the work that needs these.
+    if (policy_.showsWindow && options.acceptEula != 1) {
+        ::SetTimer(hwnd_, kBackgroundWorkTimer, USER_TIMER_MINIMUM, nullptr);
+    } else {
+        StartBackgroundWork();
+    }
 
     OpenLog(run_.workFolder);
 

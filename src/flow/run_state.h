@@ -43,7 +43,8 @@ struct RunState {
     bool workerStarted = false;
     // What the first page does not need (the system report's slow facts, the service's retry
     // settings) starts after the first paint (kBackgroundWorkTimer), or with the installation
-    // when that comes first. The retry settings are fetched only without a local configuration.
+    // when that comes first; a window that shows no page starts it at once. The retry settings
+    // are fetched only without a local configuration.
     bool backgroundWorkStarted = false;
     bool fetchesRetrySettings = false;
     // The user's choices at the start, from the command line until the window's boxes decide:
