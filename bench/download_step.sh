@@ -126,6 +126,9 @@ printf '  WinINet read loop (Wine):       %.3f s for the %d packages without MD5
   "$loop" "$packages" "$(echo "$loop_peak / 1048576" | bc -l)"
 printf '                                  %.3f s with MD5 after each write (hashing %.3f s)\n' "$loop_md5" "$loop_hashing"
 printf '  ratio installer/(curl + md5sum) %.2f (goal <= 1.0)\n' "$(echo "$step / $host" | bc -l)"
+slower=$(echo "if ($host_fetch > $host_md5) $host_fetch else $host_md5" | bc -l)
+printf '  ratio installer/max(curl, md5sum) %.2f (goal <= 1.2: hashing overlaps the transfer)\n' \
+  "$(echo "$step / $slower" | bc -l)"
 printf '  ratio package transfers without MD5/WinINet loop %.2f (goal <= 1.1)\n' "$(echo "$plain / $loop" | bc -l)"
 printf '  ratio package transfers (hashing as they write)/WinINet loop %.2f, /loop with MD5 %.2f\n' \
   "$(echo "$transfers / $loop" | bc -l)" "$(echo "$transfers / $loop_md5" | bc -l)"

@@ -44,13 +44,21 @@ void CMd5::RecordError(const std::wstring& text) {
     if (error_.empty()) error_ = text.substr(0, kMaxError);
 }
 
-// The four rounds of RFC 1321, unrolled by the compiler from these macros.
+// The four rounds of RFC 1321, unrolled by the compiler from these macros. Each step waits for
+// the b of the step before it; the word and the constant are added to a before that (and H
+// takes c ^ d first), so that little more than the round function of b stays on that chain. G's
+// two halves never have a bit in common, so they may be added instead of or-ed: the half without
+// b is added ahead as well.
 #define MD5_STEP(f, a, b, c, d, x, t, s) \
-    a += f(b, c, d) + (x) + (t);         \
+    a += (x) + (t);                      \
+    a += f(b, c, d);                     \
+    a = Rotate(a, s) + b;
+#define MD5_STEP_G(a, b, c, d, x, t, s) \
+    a += (x) + (t) + ((c) & ~(d));       \
+    a += (b) & (d);                      \
     a = Rotate(a, s) + b;
 #define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
-#define MD5_H(x, y, z) ((x) ^ (y) ^ (z))
+#define MD5_H(x, y, z) ((x) ^ ((y) ^ (z)))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
 
 void CMd5::Transform(const uint8_t block[64]) {
@@ -75,22 +83,22 @@ void CMd5::Transform(const uint8_t block[64]) {
     MD5_STEP(MD5_F, c, d, a, b, x[14], 0xa679438e, 17)
     MD5_STEP(MD5_F, b, c, d, a, x[15], 0x49b40821, 22)
 
-    MD5_STEP(MD5_G, a, b, c, d, x[1], 0xf61e2562, 5)
-    MD5_STEP(MD5_G, d, a, b, c, x[6], 0xc040b340, 9)
-    MD5_STEP(MD5_G, c, d, a, b, x[11], 0x265e5a51, 14)
-    MD5_STEP(MD5_G, b, c, d, a, x[0], 0xe9b6c7aa, 20)
-    MD5_STEP(MD5_G, a, b, c, d, x[5], 0xd62f105d, 5)
-    MD5_STEP(MD5_G, d, a, b, c, x[10], 0x02441453, 9)
-    MD5_STEP(MD5_G, c, d, a, b, x[15], 0xd8a1e681, 14)
-    MD5_STEP(MD5_G, b, c, d, a, x[4], 0xe7d3fbc8, 20)
-    MD5_STEP(MD5_G, a, b, c, d, x[9], 0x21e1cde6, 5)
-    MD5_STEP(MD5_G, d, a, b, c, x[14], 0xc33707d6, 9)
-    MD5_STEP(MD5_G, c, d, a, b, x[3], 0xf4d50d87, 14)
-    MD5_STEP(MD5_G, b, c, d, a, x[8], 0x455a14ed, 20)
-    MD5_STEP(MD5_G, a, b, c, d, x[13], 0xa9e3e905, 5)
-    MD5_STEP(MD5_G, d, a, b, c, x[2], 0xfcefa3f8, 9)
-    MD5_STEP(MD5_G, c, d, a, b, x[7], 0x676f02d9, 14)
-    MD5_STEP(MD5_G, b, c, d, a, x[12], 0x8d2a4c8a, 20)
+    MD5_STEP_G(a, b, c, d, x[1], 0xf61e2562, 5)
+    MD5_STEP_G(d, a, b, c, x[6], 0xc040b340, 9)
+    MD5_STEP_G(c, d, a, b, x[11], 0x265e5a51, 14)
+    MD5_STEP_G(b, c, d, a, x[0], 0xe9b6c7aa, 20)
+    MD5_STEP_G(a, b, c, d, x[5], 0xd62f105d, 5)
+    MD5_STEP_G(d, a, b, c, x[10], 0x02441453, 9)
+    MD5_STEP_G(c, d, a, b, x[15], 0xd8a1e681, 14)
+    MD5_STEP_G(b, c, d, a, x[4], 0xe7d3fbc8, 20)
+    MD5_STEP_G(a, b, c, d, x[9], 0x21e1cde6, 5)
+    MD5_STEP_G(d, a, b, c, x[14], 0xc33707d6, 9)
+    MD5_STEP_G(c, d, a, b, x[3], 0xf4d50d87, 14)
+    MD5_STEP_G(b, c, d, a, x[8], 0x455a14ed, 20)
+    MD5_STEP_G(a, b, c, d, x[13], 0xa9e3e905, 5)
+    MD5_STEP_G(d, a, b, c, x[2], 0xfcefa3f8, 9)
+    MD5_STEP_G(c, d, a, b, x[7], 0x676f02d9, 14)
+    MD5_STEP_G(b, c, d, a, x[12], 0x8d2a4c8a, 20)
 
     MD5_STEP(MD5_H, a, b, c, d, x[5], 0xfffa3942, 4)
     MD5_STEP(MD5_H, d, a, b, c, x[8], 0x8771f681, 11)
@@ -133,8 +141,8 @@ void CMd5::Transform(const uint8_t block[64]) {
 }
 
 #undef MD5_STEP
+#undef MD5_STEP_G
 #undef MD5_F
-#undef MD5_G
 #undef MD5_H
 #undef MD5_I
 

@@ -23,10 +23,17 @@ bool CFileWriter::Start(WriteFn write, ConsumeFn consume) {
     if (!memory_) return false;
     if (!StartLane(lanes_[0], std::move(write))) return false;
     if (!consume) return true;
-    return StartLane(lanes_[1], [consume = std::move(consume)](const char* data, size_t size) {
-        consume(data, size);
-        return true;
-    });
+    if (!StartLane(lanes_[1], [consume = std::move(consume)](const char* data, size_t size) {
+            consume(data, size);
+            return true;
+        })) {
+        return false;
+    }
+    // The consumer (the digest) is the slowest lane: above the transfer's other threads it keeps
+    // its core while they wait on the line or the disk, instead of sharing one with them and
+    // then finding the slots it could have hashed held by the writer.
+    ::SetThreadPriority(lanes_[1].thread.get(), THREAD_PRIORITY_ABOVE_NORMAL);
+    return true;
 }
 
 bool CFileWriter::StartLane(Lane& lane, WriteFn process) {
