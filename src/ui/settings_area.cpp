@@ -117,7 +117,6 @@ void CSettingsArea::Toggle(bool expand, const SettingsAreaContent& content) {
         addedHeight_ = added;
         shortScreenHeight_ = 0;
         placeCustomize(client.bottom + added);
-        LayOut();
         ::SetDlgItemTextW(window_, IDC_INSTALL_TO, TableText(IDS_INSTALL_TO).c_str());
         ::SetDlgItemTextW(window_, IDC_BROWSE_FOLDER, L"...");
         ::SetDlgItemTextW(window_, IDC_INSTALL_FOLDER, content.folder.c_str());
@@ -127,7 +126,7 @@ void CSettingsArea::Toggle(bool expand, const SettingsAreaContent& content) {
         }
         ShowFreeSpace(content);
         ShowControls(true);
-        LayOut();  // the texts are set: the widths follow them
+        LayOut();  // once the texts are set: the widths follow them
         expanded_ = true;
         controls_->customize.SetExpanded(true);
     } else {
