@@ -6,8 +6,10 @@
 # into 1 MiB, WriteFile) fetches the three packages, once as it is and once hashing each buffer
 # after its write; the installer's step also runs once more each round with the same packages
 # planned without MD5. Prints the ratio of the installer's time (first step to last, measured
-# inside the process) to curl + md5sum's, the ratio of its package transfers (without MD5, and
-# hashing as they write) to the WinINet loop's, and the peak memory of both Wine programs. Best of 3 rounds each (2 when a round of the installer takes longer than 60 s).
+# inside the process) to curl + md5sum's and to the slower of the two (hashing that overlaps the
+# transfer costs no more than that), the ratio of its package transfers (without MD5, and hashing
+# as they write) to the WinINet loop's, and the peak memory of both Wine programs. Best of 3
+# rounds each (2 when a round of the installer takes longer than 60 s).
 #   bench/download_step.sh [package-size-in-MiB]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
