@@ -126,6 +126,44 @@ TEST(HyperlinkWindow, APlainLinkOpensItsWebTargetUnelevatedAndBecomesVisited) {
     SetUnelevatedStarter(nullptr);
 }
 
+// The tooltip window is made when the mouse first comes over a link, and then names its target;
+// a link without tooltips, or with nothing to open, never makes one.
+TEST(HyperlinkWindow, TheTooltipComesWithTheMouseAndNamesTheTarget) {
+    ControlTestWindow window(360, 110);
+    struct Case {
+        const char* name;
+        const wchar_t* text;
+        DWORD style;
+        const wchar_t* target;
+        bool tooltip;
+    };
+    const Case cases[] = {
+        {"a link with a target", L"Orva", kLinkSingleLine, L"https://www.orva-suite.com/", true},
+        {"a link that shows no tooltip", L"Orva", kLinkNoTooltip | kLinkSingleLine, L"https://www.orva-suite.com/", false},
+        {"a link without text or target", L"", kLinkSingleLine, L"", false},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        const int top = 10 + 30 * row++;
+        HWND text = window.AddChild(L"STATIC", c.text, 0, 1100 + row, {10, top, 200, top + 25});
+        CHyperLink link;
+        link.linkStyle = c.style;
+        ASSERT_TRUE(link.Attach(text)) << c.name;
+        if (*c.target != L'\0') link.SetTarget(c.target);
+        EXPECT_EQ(link.tooltip(), nullptr) << c.name << ": no tooltip window before the mouse comes";
+        ::SendMessageW(text, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        EXPECT_EQ(link.tooltip() != nullptr, c.tooltip) << c.name;
+        if (link.tooltip() == nullptr) continue;
+        EXPECT_EQ(::SendMessageW(link.tooltip(), TTM_GETTOOLCOUNT, 0, 0), 1) << c.name;
+        wchar_t shown[128] = {};
+        TOOLINFOW tool = {};
+        tool.cbSize = sizeof(tool);
+        tool.lpszText = shown;
+        ASSERT_TRUE(::SendMessageW(link.tooltip(), TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool))) << c.name;
+        EXPECT_STREQ(shown, c.target) << c.name;
+    }
+}
+
 TEST(HyperlinkWindow, TheUsersAnchorColoursFromTheRegistryColourTheLink) {
     const wchar_t* key = L"Software\\Microsoft\\Internet Explorer\\Settings";
     HKEY settings = nullptr;
