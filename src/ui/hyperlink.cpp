@@ -289,10 +289,12 @@ void CHyperLink::Paint(HDC dc) {
 }
 
 LRESULT CHyperLink::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message >= WM_MOUSEFIRST && message <= 0x020E) EnsureTooltip();
-    if (message >= WM_MOUSEFIRST && message <= 0x020E && (linkStyle & kLinkNoTooltip) == 0 && tooltip_ != nullptr) {
-        MSG relayed = {hwnd(), message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}};
-        ::SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    if (message >= WM_MOUSEFIRST && message <= 0x020E) {
+        EnsureTooltip();
+        if ((linkStyle & kLinkNoTooltip) == 0 && tooltip_ != nullptr) {
+            MSG relayed = {hwnd(), message, wParam, lParam, static_cast<DWORD>(::GetMessageTime()), {}};
+            ::SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        }
     }
     const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
